@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,21 @@ struct MeasuredPath
   const char* label;
 };
 
+// Registers the paths in five alternating rounds of wall time in milliseconds, each run as long
+// as Google Benchmark decides from minTime, or exactly once without one.
+inline void RegisterAlternatingRounds(std::initializer_list<const MeasuredPath*> paths, double minTime = 0)
+{
+  for (int round = 0; round < 5; ++round)
+    for (const MeasuredPath* measured : paths) {
+      benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(measured->name, measured->function)->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (minTime > 0)
+        registered->MinTime(minTime);
+      else
+        registered->Iterations(1);
+    }
+}
+
 // Runs a path against its baseline in five alternating rounds of wall time in milliseconds, then
 // prints the title (asked for after the runs, so it can name what they counted), both medians and
 // the ratio, with the ratio's aim when one is given ("<= 1.5x"). Call after benchmark::Initialize
@@ -66,12 +82,7 @@ struct MeasuredPath
 inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& path,
                               const std::function<std::string()>& title, const char* aim = nullptr)
 {
-  for (int round = 0; round < 5; ++round)
-    for (const MeasuredPath* measured : {&baseline, &path})
-      benchmark::RegisterBenchmark(measured->name, measured->function)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(0.5);
+  RegisterAlternatingRounds({&baseline, &path}, 0.5);
   MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
     const double plain = medians.median(baseline.name);
     if (plain <= 0)

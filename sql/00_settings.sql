@@ -1,6 +1,6 @@
 -- What only the cluster's setup role may do, and all it does: the extension, the database's
--- settings and privileges (the large-object functions taken from every login and the bound of
--- temporary files among them), the group roles and the one function that limits user logins. The
+-- settings and privileges (what no login may take of what all sessions share, 00_login_bounds.sql,
+-- among them), the group roles and the one function that limits user logins. The
 -- schema and its data are then written by schema.sql on a login of relavo_admin that is no
 -- superuser, so that no trigger an administrator planted ever runs with superuser rights.
 -- Run as:   psql -v ON_ERROR_STOP=1 -f 00_settings.sql   (setup role, in the new database)
@@ -74,8 +74,6 @@ BEGIN
   EXECUTE format('ALTER DATABASE %I SET timezone = %L', current_database(), 'Europe/Berlin');
   EXECUTE format('ALTER DATABASE %I SET lock_timeout = %L', current_database(), '10s');
   EXECUTE format('ALTER DATABASE %I SET idle_in_transaction_session_timeout = %L', current_database(), '1min');
-  -- No temporary table can stand in for a real one in a function that forgets its schema.
-  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
 END
 $$;
 
@@ -109,7 +107,7 @@ $$;
 REVOKE ALL ON FUNCTION f_rvusers_limit_login(text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION f_rvusers_limit_login(text) TO relavo_admin;
 
-\ir 00_large_objects.sql
+\ir 00_login_bounds.sql
 
 -- User logins are made and dropped by relavo_usermaker alone (25_user_logins.sql).
 \ir 25_user_logins.sql

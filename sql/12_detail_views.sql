@@ -61,13 +61,10 @@ SELECT j.id, j.personen_id,
   LEFT JOIN companies c ON c.id = u.companies_id;
 
 -- One row per company unit (the placeholder row 1 left out): the unit's own columns bare, the
--- company's with the prefix companies_.
+-- company's with the prefix companies_. The level (1 directly under the company, one more per step
+-- down, 1 for a unit no chain of parents leads to the company from) is walked up from each row's
+-- unit, so that a read of some units by id costs those units, not a walk of every unit there is.
 CREATE VIEW vw_companies_detail AS
-WITH RECURSIVE depth (id, level) AS (
-  SELECT u.id, 1 FROM companyunits u WHERE u.parent_id = 1 AND u.id <> 1
-  UNION ALL
-  SELECT u.id, d.level + 1 FROM companyunits u JOIN depth d ON u.parent_id = d.id WHERE u.id <> 1
-)
 SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companies_id, u.parent_id,
        coalesce(d.level, 1) AS level,
        EXISTS (SELECT 1 FROM companyunits s WHERE s.parent_id = u.id AND s.id <> 1) AS hassubs,
@@ -89,7 +86,15 @@ SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companie
        c.notiz AS companies_notiz, c.istkunde AS companies_istkunde, c.istlieferant AS companies_istlieferant,
        c.picture AS companies_picture
   FROM companyunits u
-  LEFT JOIN depth d ON d.id = u.id
+  LEFT JOIN LATERAL (
+    WITH RECURSIVE up (parent_id, level) AS (
+      SELECT u.parent_id, 1
+      UNION ALL
+      SELECT p.parent_id, up.level + 1 FROM up JOIN companyunits p ON p.id = up.parent_id
+       WHERE up.parent_id <> 1 AND up.level < 1000
+    )
+    SELECT up.level FROM up WHERE up.parent_id = 1
+  ) d ON true
   LEFT JOIN companies c ON c.id = u.companies_id
   LEFT JOIN vw_hausadressen_detail h ON h.id = u.hausadressen_id
   LEFT JOIN postfachadressen b ON b.id = u.postfachadresse_id

@@ -4,10 +4,22 @@
 -- transactions never share a payload and the clients' repeat suppression drops only true
 -- duplicates.
 
+-- The server's queue of notifications (8 GB for all databases) is emptied only as far as its
+-- slowest listener has read, and once it is full every commit that notifies fails. Any login can
+-- fill it (NOTIFY needs no right, and a session that listens and never reads holds it), so the
+-- program's changes notify only while the queue is less than half full, when the server also
+-- starts to warn in its log: past that they are saved and reach no other client.
+CREATE FUNCTION f_notify_queue_has_room() RETURNS boolean
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT pg_notification_queue_usage() < 0.5;
+$$;
+
 CREATE FUNCTION f_trg_notify() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  PERFORM pg_notify(TG_ARGV[0], txid_current()::text);
+  IF public.f_notify_queue_has_room() THEN
+    PERFORM pg_notify(TG_ARGV[0], txid_current()::text);
+  END IF;
   RETURN NULL;
 END
 $$;
@@ -16,7 +28,9 @@ $$;
 CREATE FUNCTION f_trg_notify_rvusers() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  PERFORM pg_notify('rvusers_id_' || OLD.id, txid_current()::text);
+  IF public.f_notify_queue_has_room() THEN
+    PERFORM pg_notify('rvusers_id_' || OLD.id, txid_current()::text);
+  END IF;
   RETURN NULL;
 END
 $$;
@@ -69,7 +83,9 @@ CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON
 CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  IF NEW.emailsendings_id IS NOT NULL AND NEW.visible_only_to_person_id IS NULL THEN
+  IF NOT public.f_notify_queue_has_room() THEN
+    NULL;
+  ELSIF NEW.emailsendings_id IS NOT NULL AND NEW.visible_only_to_person_id IS NULL THEN
     PERFORM pg_notify('contacts', NEW.id::text);
   ELSE
     PERFORM pg_notify('contacts', txid_current()::text);

@@ -1597,9 +1597,13 @@ $$;
 -- street, 6 street 2, 7 postcode, 8 city, 9 region, 10 country, 11 P.O. box, 12 private e-mail,
 -- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
 -- 21 business street, 22 street 2, 23 postcode, 24 city, 25 region, 26 country, 27 job e-mail,
--- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address, 33 birth date.
+-- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address, 33 birth date, 34 the
+-- photo as the person window stores one (Base64 of a PNG).
 -- One grid row of f_import_arrays_with_result, so that a card is taken as a row of the grid is:
--- the same person found or made, the same values filled, the same notes of what was not taken.
+-- the same person found or made, the same values filled, the same notes of what was not taken. The
+-- photo, which no grid row has, fills the person's as a row's value fills an empty field: a new
+-- person's at once, a found one's where it has none (named among what it took), and it is told
+-- where the person has another or the caller may not change the person.
 CREATE FUNCTION f_import(
   p_vorname text, p_nachname text, p_anrede_brief text, p_anrede_adresse text,
   p_street text, p_street2 text, p_plz text, p_city text, p_region text, p_country text,
@@ -1607,10 +1611,15 @@ CREATE FUNCTION f_import(
   p_funktion text, p_notiz text, p_company text, p_companytype text, p_department text,
   p_job_street text, p_job_street2 text, p_job_plz text, p_job_city text, p_job_region text,
   p_job_country text, p_job_email text, p_job_telefon text, p_job_telefon_mobil text,
-  p_job_fax text, p_job_funktion text, p_url text, p_birthdate date DEFAULT NULL)
+  p_job_fax text, p_job_funktion text, p_url text, p_birthdate date DEFAULT NULL, p_picture text DEFAULT NULL)
 RETURNS TABLE (personen_id integer, jobs_id integer, person_neu boolean, meldung text, hinweis text)
-LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_stored text;
+  v_note text;
+BEGIN
   SELECT r.personen_id, r.jobs_id, r.person_neu, r.meldung, r.hinweis
+    INTO personen_id, jobs_id, person_neu, meldung, hinweis
     FROM public.f_import_arrays_with_result(
            ARRAY[p_vorname], ARRAY[p_nachname], ARRAY[p_anrede_brief], ARRAY[p_anrede_adresse], ARRAY[p_street],
            ARRAY[p_street2], ARRAY[p_plz], ARRAY[p_city], ARRAY[p_region], ARRAY[p_country], ARRAY[p_postfach],
@@ -1620,5 +1629,26 @@ LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
            ARRAY[p_job_telefon], ARRAY[p_job_telefon_mobil], ARRAY[p_job_fax], ARRAY[p_job_funktion], ARRAY[p_url],
            ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
            ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
-           ARRAY[p_birthdate]) r
+           ARRAY[p_birthdate]) r;
+  IF nullif(p_picture, '') IS NOT NULL AND personen_id IS NOT NULL THEN
+    -- Locked, so that no other client stores a photo between the look and the write.
+    IF personen_id <> ALL (public.f_import_lock_records('personen', ARRAY[personen_id])) THEN
+      v_note := 'Foto nicht übernommen: Sie dürfen diese Person nicht ändern';
+    ELSE
+      SELECT p.picture INTO v_stored FROM public.vw_personen_masked p WHERE p.id = personen_id;
+      IF coalesce(v_stored, '') = '' THEN
+        UPDATE public.personen SET picture = p_picture WHERE id = personen_id;
+        IF NOT person_neu THEN
+          hinweis := coalesce(left(hinweis, -1) || '; ', '') || 'Foto ergänzt.';
+        END IF;
+      ELSIF v_stored <> p_picture THEN
+        v_note := 'Foto nicht übernommen (gespeichert ist ein anderes)';
+      END IF;
+    END IF;
+    IF v_note IS NOT NULL THEN
+      meldung := coalesce(left(meldung, -1) || '; ', '') || v_note || '.';
+    END IF;
+  END IF;
+  RETURN NEXT;
+END
 $$;

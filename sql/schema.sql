@@ -63,3 +63,4 @@ SET timezone = 'Europe/Berlin';
 \ir 73_tracking.sql
 \ir 50_grants.sql
 \ir 90_seed.sql
+\ir 91_parallel_plans.sql

@@ -212,7 +212,9 @@ bool DisconnectOldUserConnection(cPGDatabase& connection)
   if (pids.isEmpty() || pids == QLatin1String("{}"))
     return true;
   try {
-    connection.sqlExecute(QStringLiteral("select pg_notify('disconnectchannel', p::text) from unnest($1::integer[]) p"),
+    // Not into a notification queue that is more than half full: the others are ended below all the same.
+    connection.sqlExecute(QStringLiteral("select pg_notify('disconnectchannel', p::text) from unnest($1::integer[]) p "
+                                         "where f_notify_queue_has_room()"),
                           QStringList{pids});
   } catch (const DatabaseException& e) {
     qWarning("telling the other clients to end failed: %s", e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ConnectFailure.h"
 #include "db/DatabaseException.h"
 
 #include <memory>
@@ -14,9 +15,10 @@ class DatabaseConnectionNotAvailableException : public DatabaseException
 {
 public:
   DatabaseConnectionNotAvailableException(std::shared_ptr<cPGDatabase> db, const QString& errorMessage,
-                                          const QString& host, const QString& sqlState = QString())
+                                          const QString& host, const QString& sqlState = QString(),
+                                          ConnectFailure why = ConnectFailure::Other)
     : DatabaseException(UserMessage(errorMessage)), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host),
-      mSQLState(sqlState)
+      mSQLState(sqlState), mWhy(why)
   {}
 
   static QString UserMessage(const QString& reason)
@@ -31,6 +33,8 @@ public:
   const QString& host() const noexcept { return mHost; }
   // The server's error code when it refused the connection; empty when it never answered.
   const QString& sqlState() const noexcept { return mSQLState; }
+  // Why a connect failed; Other when the connection was lost or nothing more is known.
+  ConnectFailure whyNotConnected() const noexcept { return mWhy; }
   QString kind() const override { return QStringLiteral("DatabaseConnectionNotAvailableException"); }
 
 private:
@@ -38,4 +42,5 @@ private:
   QString mErrorMessage;
   QString mHost;
   QString mSQLState;
+  ConnectFailure mWhy;
 };

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-void DatabaseException::Raise(const QString& message, const QString& sqlState)
+void DatabaseException::Raise(const QString& message, const QString& sqlState, bool raisedBySchema)
 {
   const QStringView errorClass = QStringView(sqlState).left(2);
   if (errorClass == u"22")
@@ -12,7 +12,8 @@ void DatabaseException::Raise(const QString& message, const QString& sqlState)
   if (errorClass == u"23")
     throw DatabaseConstraintException(message, sqlState);
   if (sqlState == u"42501")
-    throw DatabasePrivilegeException(DatabasePrivilegeException::UserMessage(message), sqlState);
+    throw DatabasePrivilegeException(raisedBySchema ? message : DatabasePrivilegeException::UserMessage(message),
+                                     sqlState);
   if (errorClass == u"42")
     throw DatabaseSyntaxException(message, sqlState);
   // 40003: the server itself cannot tell whether the statement completed.
@@ -30,7 +31,8 @@ void DatabaseException::Raise(const QString& message, const QString& sqlState)
 QString DatabasePrivilegeException::UserMessage(const QString& serverText)
 {
   // The server's own wordings of a refused right, in English and German; its object is a table,
-  // view, sequence or other relation, named plainly or in quotes.
+  // view, sequence or other relation, named plainly or in quotes. Only the name is taken from the
+  // text: that the server refused, and not the schema, is known from the source of the error.
   static const QRegularExpression serverWording(
     QStringLiteral("(permission denied for (?:table|view|sequence|relation|materialized view|column \\S+ of relation) "
                    "|violates row-level security policy (?:\\([^)]*\\) )?for table "
@@ -38,16 +40,11 @@ QString DatabasePrivilegeException::UserMessage(const QString& serverText)
                    "|verletzt Policy für Sicherheit auf Zeilenebene für Tabelle )"
                    "[\"»]?([^\"«\\s]+)"),
     QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression anyRefusal(QStringLiteral("permission denied|must be owner|keine Berechtigung|"
-                                                            "muss Eigentümer|row-level security|Zeilenebene"),
-                                             QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = serverWording.match(serverText);
   if (match.hasMatch())
     return QStringLiteral(
              "Dafür fehlen Ihnen die Rechte an der Tabelle \u201E%1\u201C. Bitte wenden Sie sich an einen "
              "Administrator.")
       .arg(match.captured(2));
-  if (anyRefusal.match(serverText).hasMatch())
-    return QStringLiteral("Dafür fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an einen Administrator.");
-  return serverText;
+  return QStringLiteral("Dafür fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an einen Administrator.");
 }

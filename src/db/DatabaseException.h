@@ -2,9 +2,10 @@
 
 #include "foundation/RuntimeException.h"
 
-// A statement failed. The message is the server's (or client library's) full error text.
-// Raise() picks the subclass by the class of the server's error code (its first two
-// characters), so that a caller catches the failures it can handle and lets the rest pass.
+// A statement failed. The message is what a user reads of it: the server's message, detail and
+// hint (ServerError), or the client library's text of a failure of its own. Raise() picks the
+// subclass by the class of the server's error code (its first two characters), so that a caller
+// catches the failures it can handle and lets the rest pass.
 class DatabaseException : public RuntimeException
 {
 public:
@@ -16,8 +17,9 @@ public:
   const QString& sqlState() const noexcept { return mSQLState; }
   QString kind() const override { return QStringLiteral("DatabaseException"); }
 
-  // A statement error (not a lost connection) as the exception of its class.
-  [[noreturn]] static void Raise(const QString& message, const QString& sqlState);
+  // A statement error (not a lost connection) as the exception of its class. raisedBySchema: a
+  // function of the schema raised it in words of its own (ServerError).
+  [[noreturn]] static void Raise(const QString& message, const QString& sqlState, bool raisedBySchema);
 
 private:
   QString mSQLState;
@@ -40,16 +42,17 @@ public:
 };
 
 // 42501: the login lacks the right (also raised by the client when the server denies the
-// administrator right). Raise() gives it a German message naming the table in place of the
-// server's own text ("permission denied for table ...", a row-level security refusal); a refusal
-// that the schema words itself (our delete checks) keeps its text.
+// administrator right). Raise() gives a refusal of the server's own ("permission denied for
+// table ...", a row-level security refusal) a German message in place of the server's text; a
+// refusal that the schema words itself (our delete checks) keeps its text.
 class DatabasePrivilegeException : public DatabaseException
 {
 public:
   using DatabaseException::DatabaseException;
   QString kind() const override { return QStringLiteral("DatabasePrivilegeException"); }
 
-  // The message shown for the server's text of a refusal.
+  // The message shown for the server's own text of a refusal: it names the table where the
+  // server's wording is one it knows (English or German), otherwise it names none.
   static QString UserMessage(const QString& serverText);
 };
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-// One named value of a result row, read as the type the caller wants.
+// One named value of a result row, read as the type the caller wants; its picture, which needs
+// the graphics system, through DatabaseFieldPictures::PictureValue.
 class IF_DatabaseField
 {
 public:

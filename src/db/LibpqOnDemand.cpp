@@ -32,6 +32,8 @@ RELAVO_FROM_LIBPQ(PGconn*, PQconnectStartParams,
 RELAVO_FROM_LIBPQ(PGconn*, PQconnectdbParams,
                   (const char* const* keywords, const char* const* values, int expand_dbname),
                   (keywords, values, expand_dbname))
+RELAVO_FROM_LIBPQ(int, PQconnectionNeedsPassword, (const PGconn* conn), (conn))
+RELAVO_FROM_LIBPQ(int, PQconnectionUsedPassword, (const PGconn* conn), (conn))
 RELAVO_FROM_LIBPQ(void, PQconninfoFree, (PQconninfoOption * connOptions), (connOptions))
 RELAVO_FROM_LIBPQ(int, PQconsumeInput, (PGconn * conn), (conn))
 RELAVO_FROM_LIBPQ(char*, PQencryptPasswordConn,

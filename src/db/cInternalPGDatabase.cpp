@@ -3,6 +3,7 @@
 #include "db/ConnectWait.h"
 #include "db/DB.h"
 #include "db/DatabaseSettings.h"
+#include "db/ServerError.h"
 #include "foundation/DatabaseSsl.h"
 #include "foundation/StringExtensions.h"
 
@@ -38,17 +39,6 @@ bool endsSession(const QString& sqlState)
 {
   return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
          sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
-}
-
-// A refusal without an error code (an older server) is recognised by its English or German text.
-bool looksLikeTooManyConnections(const QString& message)
-{
-  static const char* const texts[] = {"too many connections", "too many clients", "zu viele Verbindungen",
-                                      "zu viele Clients"};
-  for (const char* t : texts)
-    if (message.contains(QLatin1String(t), Qt::CaseInsensitive))
-      return true;
-  return false;
 }
 
 // libpq fills every parameter that a connection leaves open from the environment (PGUSER,
@@ -154,17 +144,21 @@ PollOutcome pollUntilDone(PGconn* conn, std::chrono::steady_clock::time_point de
   }
 }
 
-// With verbose errors a refusal by the server reads "<severity>:  <SQLSTATE>: <text>" followed by
-// a LOCATION line. Takes the code out and gives back the text as the default form shows it.
+// With verbose errors a refusal by the server reads "<severity>:  <SQLSTATE>: <text>" and ends in
+// a line "<label>:  <function>, <file>:<line>", the label in the desktop's language. Takes the code
+// out (the last attempt's, when libpq tried more than once) and gives back the text as the default
+// form shows it. Both are found by libpq's layout, which no translation changes.
 QString takeSQLState(QString& message)
 {
   static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
-  static const QRegularExpression location(QStringLiteral("\\n?LOCATION:[^\\n]*"));
-  const QRegularExpressionMatch m = code.match(message);
-  if (!m.hasMatch())
+  static const QRegularExpression location(
+    QStringLiteral("\\n[^\\n:]*:  [A-Za-z_][A-Za-z0-9_]*, [^\\s:]+:[0-9]+(?=\\n|$)"));
+  QString sqlState;
+  for (QRegularExpressionMatchIterator it = code.globalMatch(message); it.hasNext();)
+    sqlState = it.next().captured(1);
+  if (sqlState.isEmpty())
     return {};
-  const QString sqlState = m.captured(1);
-  message.replace(m.capturedStart(), m.capturedLength(), QStringLiteral(":  "));
+  message.replace(code, QStringLiteral(":  "));
   message.remove(location);
   return sqlState;
 }
@@ -174,7 +168,7 @@ QString takeSQLState(QString& message)
 bool cInternalPGDatabase::Connect()
 {
   mConn.reset();
-  mTooManyConnections = false;
+  mWhyNotConnected = ConnectFailure::Other;
   if (Host.isEmpty() || DatabaseName.isEmpty() || UserName.isEmpty()) {
     setClientError(QStringLiteral("Server, Datenbank und Benutzername müssen angegeben sein."), true);
     return false;
@@ -198,10 +192,9 @@ bool cInternalPGDatabase::Connect()
   // in the server's language and cannot be relied on.
   PQsetErrorVerbosity(mConn.get(), PQERRORS_VERBOSE);
   const int timeout = DatabaseSettings::ConnectTimeoutSeconds();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
   const PollOutcome outcome =
-    PQstatus(mConn.get()) == CONNECTION_BAD
-      ? PollOutcome::Failed
-      : pollUntilDone(mConn.get(), std::chrono::steady_clock::now() + std::chrono::seconds(timeout));
+    PQstatus(mConn.get()) == CONNECTION_BAD ? PollOutcome::Failed : pollUntilDone(mConn.get(), deadline);
   if (outcome == PollOutcome::TimedOut || outcome == PollOutcome::Cancelled) {
     mConn.reset();
     setClientError(outcome == PollOutcome::Cancelled
@@ -211,6 +204,7 @@ bool cInternalPGDatabase::Connect()
                          .arg(Port)
                          .arg(timeout),
                    true);
+    mWhyNotConnected = outcome == PollOutcome::Cancelled ? ConnectFailure::Cancelled : ConnectFailure::NoAnswer;
     return false;
   }
   const bool ok = outcome == PollOutcome::Connected && PQstatus(mConn.get()) == CONNECTION_OK;
@@ -220,15 +214,19 @@ bool cInternalPGDatabase::Connect()
     return true;
   }
   QString message = QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed();
+  const bool passwordAsked = PQconnectionUsedPassword(mConn.get());
+  const bool passwordMissing = PQconnectionNeedsPassword(mConn.get());
   mConn.reset();
   const QString sqlState = takeSQLState(message);
   setClientError(message.trimmed(), true);
   mSQLState = sqlState;
   if (!sqlState.isEmpty())
     mErrorCode = errorCodeFor(sqlState);
-  // 53300: no free connection slot on the server or for the role.
-  mTooManyConnections =
-    sqlState == QLatin1String("53300") || (sqlState.isEmpty() && looksLikeTooManyConnections(message));
+  mWhyNotConnected = ConnectFailures::ofRefusal(sqlState, passwordAsked, passwordMissing);
+  // A failure of libpq's own has no code, and its text is in the desktop's language: whether
+  // anything is there at all, the sockets tell.
+  if (sqlState.isEmpty() && mWhyNotConnected == ConnectFailure::Other)
+    mWhyNotConnected = ConnectFailures::probe(Host, Port, deadline);
   return false;
 }
 
@@ -242,6 +240,8 @@ void cInternalPGDatabase::clearError()
   mErrorCode = 0;
   mErrorMessage.clear();
   mSQLState.clear();
+  mUserFriendlyErrorMessage.clear();
+  mErrorRaisedBySchema = false;
   mErrorMessageWithoutContext.clear();
   mErrorContext.clear();
   mConnectionLost = false;
@@ -253,6 +253,8 @@ void cInternalPGDatabase::setClientError(const QString& message, bool lost)
   mErrorCode = lost ? 3 : 1;
   mErrorMessage = message;
   mSQLState.clear();
+  mUserFriendlyErrorMessage = message;
+  mErrorRaisedBySchema = false;
   mErrorMessageWithoutContext = message;
   mErrorContext.clear();
   mConnectionLost = lost;
@@ -425,10 +427,15 @@ PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
     break;
   }
   mError = true;
-  mSQLState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+  const ServerError error = ServerError::of(result.get());
+  mSQLState = error.sqlState;
+  mUserFriendlyErrorMessage = error.text;
+  mErrorRaisedBySchema = error.raisedBySchema;
   mErrorMessage = QString::fromUtf8(PQresultErrorMessage(result.get()));
   if (mErrorMessage.isEmpty())
     mErrorMessage = QString::fromUtf8(PQerrorMessage(mConn.get()));
+  if (mUserFriendlyErrorMessage.isEmpty())
+    mUserFriendlyErrorMessage = mErrorMessage.trimmed();
   mErrorContext = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_CONTEXT));
   mErrorMessageWithoutContext = mErrorMessage;
   if (!mErrorContext.isEmpty()) {

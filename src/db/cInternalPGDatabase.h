@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ConnectFailure.h"
 #include "db/PgHandles.h"
 
 #include <QString>
@@ -94,15 +95,23 @@ public:
 
   bool Error() const { return mError; }
   int ErrorCode() const { return mErrorCode; }
+  // libpq's whole text of the last failure, labels and context included (for a log).
   const QString& ErrorMessage() const { return mErrorMessage; }
   const QString& SQLState() const { return mSQLState; }
+  // What a user reads of it: a statement error's message, detail and hint (ServerError), or
+  // libpq's text of a failure of its own.
+  const QString& UserFriendlyErrorMessage() const { return mUserFriendlyErrorMessage; }
+  // The last statement error was raised by a function of the schema in words of its own.
+  bool ErrorRaisedBySchema() const { return mErrorRaisedBySchema; }
   // The last statement error without its context part, and the context lines (innermost first).
   const QString& ErrorMessageWithoutContext() const { return mErrorMessageWithoutContext; }
   const QString& ErrorContext() const { return mErrorContext; }
   // The last failure lost the server connection (not a statement error).
   bool ConnectionLost() const { return mConnectionLost; }
+  // Why the last connect failed; Other after one that worked.
+  ConnectFailure WhyNotConnected() const { return mWhyNotConnected; }
   // The last refused connect was refused because the server or the role has no free connection.
-  bool TooManyConnections() const { return mTooManyConnections; }
+  bool TooManyConnections() const { return mWhyNotConnected == ConnectFailure::ServerFull; }
 
   PGconn* handle() const { return mConn.get(); }
 
@@ -131,8 +140,10 @@ private:
   int mErrorCode = 0;
   QString mErrorMessage;
   QString mSQLState;
+  QString mUserFriendlyErrorMessage;
+  bool mErrorRaisedBySchema = false;
   QString mErrorMessageWithoutContext;
   QString mErrorContext;
   bool mConnectionLost = false;
-  bool mTooManyConnections = false;
+  ConnectFailure mWhyNotConnected = ConnectFailure::Other;
 };

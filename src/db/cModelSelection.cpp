@@ -117,6 +117,23 @@ std::vector<cModelSelection::ModelPtr> cModelSelection::Values() const
 
 void cModelSelection::ForEachModel(const std::function<void(const ModelPtr&)>& take) const
 {
+  ForEachModel(take, BatchPreparer());
+}
+
+std::vector<cModelSelection::ModelPtr> cModelSelection::ModelsAt(qint64 from, qint64 to) const
+{
+  const qsizetype first = std::clamp<qsizetype>(from, 0, Count());
+  const qsizetype end = std::clamp<qsizetype>(to, first, Count());
+  std::vector<ModelPtr> records = recordsOf(first, end);
+  // Those of earlier calls that nobody holds any more go from time to time, as after single makes.
+  mMadeSinceSweep += int(end - first);
+  if (mMadeSinceSweep >= 1024)
+    forgetReleased();
+  return records;
+}
+
+void cModelSelection::ForEachModel(const std::function<void(const ModelPtr&)>& take, const BatchPreparer& prepare) const
+{
   // A batch small enough to stay in the processor's caches while it is made, used and freed; a
   // walk that made every record of a large set first spent much of its time in the allocator.
   constexpr qsizetype kBatch = 128;
@@ -125,6 +142,8 @@ void cModelSelection::ForEachModel(const std::function<void(const ModelPtr&)>& t
     const qsizetype to = std::min(count, from + kBatch);
     {
       const std::vector<ModelPtr> batch = recordsOf(from, to);
+      if (prepare)
+        prepare(batch);
       for (const ModelPtr& model : batch)
         if (model)
           take(model);

@@ -65,6 +65,13 @@ public:
   // each batch is let go before the next is made: a walk over a large set holds a batch of
   // records, not one per member. take must not add or remove members.
   void ForEachModel(const std::function<void(const ModelPtr&)>& take) const;
+  // The same, with prepare given each batch before take gets its records: the place to read what
+  // the walk will need of them as one set rather than record by record.
+  using BatchPreparer = std::function<void(const std::vector<ModelPtr>&)>;
+  void ForEachModel(const std::function<void(const ModelPtr&)>& take, const BatchPreparer& prepare) const;
+  // The records at the positions from .. to - 1 within the selection, in order, those still to be
+  // made made together; none for a member that cannot be made.
+  std::vector<ModelPtr> ModelsAt(qint64 from, qint64 to) const;
   // Positions: OneBased asserts position >= 1 and gives none above Count; the zero-based form
   // gives none for any position outside.
   ModelPtr getModelForOneBasedIndex(qint64 position) const;

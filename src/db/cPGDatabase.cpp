@@ -213,24 +213,22 @@ QString cPGDatabase::errorSQLState() const
   return mConnection->SQLState();
 }
 
-QString cPGDatabase::UserFriendlyErrorMessage() const { return UserFriendlyErrorMessage(errorMessage()); }
-
-QString cPGDatabase::UserFriendlyErrorMessage(const QString& message)
+QString cPGDatabase::UserFriendlyErrorMessage() const
 {
-  const qsizetype at = message.indexOf(QLatin1String("CONTEXT:"));
-  return at < 0 ? message : message.left(at);
+  std::lock_guard lock(mStatementLock);
+  return mConnection->UserFriendlyErrorMessage();
 }
 
-void cPGDatabase::raiseNotAvailable(const QString& message, const QString& sqlState)
+void cPGDatabase::raiseNotAvailable(const QString& message, const QString& sqlState, ConnectFailure why)
 {
-  throw DatabaseConnectionNotAvailableException(weak_from_this().lock(), message, Host(), sqlState);
+  throw DatabaseConnectionNotAvailableException(weak_from_this().lock(), message, Host(), sqlState, why);
 }
 
 void cPGDatabase::raise(const Failure& failure)
 {
   if (failure.lost)
     raiseNotAvailable(failure.message);
-  DatabaseException::Raise(failure.message, failure.sqlState);
+  DatabaseException::Raise(failure.message, failure.sqlState, failure.raisedBySchema);
 }
 
 // Life cycle ----------------------------------------------------------------------------------
@@ -246,6 +244,7 @@ void cPGDatabase::connect()
   int generation = 0;
   QString message;
   QString sqlState;
+  ConnectFailure why = ConnectFailure::Other;
   {
     std::lock_guard lock(mStatementLock);
     ok = mConnection->Connect();
@@ -254,13 +253,14 @@ void cPGDatabase::connect()
     tooMany = mConnection->TooManyConnections();
     message = mConnection->ErrorMessage();
     sqlState = mConnection->SQLState();
+    why = mConnection->WhyNotConnected();
   }
   if (!ok) {
     if (tooMany && !mTriedToReconnect) {
       Reconnect();
       return;
     }
-    raiseNotAvailable(message, sqlState);
+    raiseNotAvailable(message, sqlState, why);
   }
   setUp();
   if (!mReceivesNotifications)
@@ -407,7 +407,8 @@ bool cPGDatabase::IsOwnBackend(int id)
 
 cPGDatabase::Failure cPGDatabase::failureLocked() const
 {
-  return {mConnection->ErrorMessage(), mConnection->SQLState(), mConnection->ConnectionLost()};
+  return {mConnection->UserFriendlyErrorMessage(), mConnection->SQLState(), mConnection->ConnectionLost(),
+          mConnection->ErrorRaisedBySchema()};
 }
 
 cPGDatabase::Attempt cPGDatabase::attemptLocked(const QString& sql, const QStringList* params)

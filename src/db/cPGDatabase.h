@@ -79,9 +79,9 @@ public:
   int errorCode() const override;
   QString errorMessage() const override;
   QString errorSQLState() const;
-  // errorMessage() cut before the server's context part.
+  // What a user reads of the last failure: a statement error's message, detail and hint without
+  // the severity and the server's context part, whatever language libpq and the server speak.
   QString UserFriendlyErrorMessage() const override;
-  static QString UserFriendlyErrorMessage(const QString& message);
 
   // Opens and sets up the connection (application name, numeric locale, backend id, the
   // session registered as one of this client's, listening, notification poll). Raises
@@ -265,9 +265,11 @@ private:
 
   struct Failure
   {
+    // What a user reads (cInternalPGDatabase::UserFriendlyErrorMessage()).
     QString message;
     QString sqlState;
     bool lost = false;
+    bool raisedBySchema = false;
   };
   struct Attempt
   {
@@ -288,7 +290,8 @@ private:
   // A statement outside the transaction protocol (listening, commit, rollback, bound writes).
   bool runPlain(const QString& sql, const QStringList* params);
   TransactionOutcome outcomeAfterLoss(qint64 transactionId, int generation);
-  [[noreturn]] void raiseNotAvailable(const QString& message, const QString& sqlState = QString());
+  [[noreturn]] void raiseNotAvailable(const QString& message, const QString& sqlState = QString(),
+                                      ConnectFailure why = ConnectFailure::Other);
   [[noreturn]] void raise(const Failure& failure);
   void setUp();
   void becomeSuperseded();

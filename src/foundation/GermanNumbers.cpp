@@ -1,57 +1,105 @@
 #include "foundation/GermanNumbers.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace GermanNumbers {
 
 namespace {
 
-struct Parsed
-{
-  std::optional<double> value;
-  bool negative = false;
-};
+// The two forms of one rule: a number field's, strict, and that of figures from elsewhere.
+enum class Form { Field, Figure };
 
-// The separators that may group thousands in figures from elsewhere: a blank, a no-break, a thin
-// and a narrow no-break space.
-const QString kSpaces = QStringLiteral(" \u00A0\u2009\u202F");
+// The separators that may group thousands in figures from elsewhere besides ".": a blank, a
+// no-break, a thin and a narrow no-break space.
+constexpr char16_t kSpaces[] = u" \u00A0\u2009\u202F";
 
-// The number of a German number text without sign; none for any other text. Plain digits or
-// groups of three after the first (parted by "." or, where spaced, by one of kSpaces, the same
-// throughout), then an optional fraction.
-std::optional<double> unsignedNumber(const QString& text, bool spaced = false)
+bool isSpaceSeparator(QChar c) { return QStringView(kSpaces).contains(c); }
+
+qsizetype asciiDigits(QStringView text, qsizetype at)
 {
-  static const QRegularExpression form(QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,[0-9]+)?$"));
-  static const QRegularExpression spacedForm(
-    QStringLiteral("^(?:[0-9]+|[0-9]{1,3}([.%1])[0-9]{3}(?:\\1[0-9]{3})*)(?:,[0-9]+)?$").arg(kSpaces));
-  if (!(spaced ? spacedForm : form).match(text).hasMatch())
-    return std::nullopt;
-  QString plain = text;
-  plain.remove(QLatin1Char('.'));
-  for (const QChar space : kSpaces)
-    plain.remove(space);
-  plain.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = plain.toDouble(&ok);
-  if (!ok || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  qsizetype n = 0;
+  while (at + n < text.size() && text[at + n] >= u'0' && text[at + n] <= u'9')
+    ++n;
+  return n;
 }
 
-Parsed parse(const QString& text, bool spaced = false)
+// Whether a digit of any script stands at the position; one beyond the Basic Multilingual Plane
+// ("𝟙") is two UTF-16 units, which QChar alone does not take for a digit.
+bool digitAt(QStringView text, qsizetype at)
 {
-  Parsed parsed;
-  QString body = text;
-  if (body.startsWith(QLatin1Char('-')) || body.startsWith(QChar(0x2212))) {
-    parsed.negative = true;
-    body = body.mid(1);
-  } else if (spaced && body.startsWith(QLatin1Char('+'))) {
-    body = body.mid(1);
+  if (at >= text.size())
+    return false;
+  const QChar c = text[at];
+  if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+    return QChar::isDigit(QChar::surrogateToUcs4(c, text[at + 1]));
+  return c.isDigit();
+}
+
+struct Scanned
+{
+  double value = 0;
+  bool negative = false;
+  qsizetype end = 0;
+};
+
+// The figure at the start of the text in the form, up to where the form ends it; none when the
+// text does not begin with one. What follows is the caller's to judge.
+std::optional<Scanned> scan(QStringView text, Form form)
+{
+  const qsizetype n = text.size();
+  Scanned scanned;
+  qsizetype i = 0;
+  if (i < n && (text[i] == u'-' || text[i] == QChar(0x2212))) {
+    scanned.negative = true;
+    ++i;
+  } else if (form == Form::Figure && i < n && text[i] == u'+') {
+    ++i;
   }
-  parsed.value = unsignedNumber(body, spaced);
-  return parsed;
+  const qsizetype lead = asciiDigits(text, i);
+  if (lead == 0)
+    return std::nullopt;
+  QString plain = text.mid(i, lead).toString();
+  i += lead;
+  // Groups of exactly three after one to three digits, parted by one separator throughout.
+  QChar separator;
+  while (lead <= 3 && i < n && (text[i] == u'.' || (form == Form::Figure && isSpaceSeparator(text[i]))) &&
+         (separator.isNull() || text[i] == separator) && asciiDigits(text, i + 1) == 3) {
+    separator = text[i];
+    plain += text.mid(i + 1, 3);
+    i += 4;
+  }
+  if (i < n && text[i] == u',' && asciiDigits(text, i + 1) > 0) {
+    const qsizetype digits = asciiDigits(text, i + 1);
+    plain += u'.';
+    plain += text.mid(i + 1, digits);
+    i += 1 + digits;
+  } else if (form == Form::Figure && separator.isNull() && i < n && text[i] == u'.') {
+    // A point that cannot part a group of three stands before a fraction.
+    const qsizetype digits = asciiDigits(text, i + 1);
+    if (digits > 0 && digits != 3) {
+      plain += u'.';
+      plain += text.mid(i + 1, digits);
+      i += 1 + digits;
+    }
+  }
+  bool ok = false;
+  double value = plain.toDouble(&ok);
+  // The form holds only digits and a point: a failure is a value beyond a double, or one too
+  // small for it.
+  if (!ok)
+    value = std::isinf(value) ? value : 0.0;
+  scanned.value = scanned.negative ? -value : value;
+  scanned.end = i;
+  return scanned;
+}
+
+// The figure of the whole text in the form; none when anything but the figure is left.
+std::optional<Scanned> whole(QStringView text, Form form)
+{
+  const std::optional<Scanned> scanned = scan(text, form);
+  if (!scanned || scanned->end != text.size())
+    return std::nullopt;
+  return scanned;
 }
 
 QString noNumber(const QString& text) { return QStringLiteral("„") + text + QStringLiteral("“ ist keine Zahl."); }
@@ -63,12 +111,12 @@ WholeNumber ReadWholeNumber(const QString& text, qint64 maximum)
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty())
     return {0, QString()};
-  const Parsed parsed = parse(trimmed);
-  if (!parsed.value)
+  const std::optional<Scanned> read = whole(trimmed, Form::Field);
+  if (!read)
     return {std::nullopt, noNumber(trimmed)};
-  if (parsed.negative)
+  if (read->negative)
     return {std::nullopt, QStringLiteral("Die Zahl darf nicht negativ sein.")};
-  const double rounded = std::round(*parsed.value);
+  const double rounded = std::round(read->value);
   if (rounded > double(maximum))
     return {std::nullopt,
             QStringLiteral("Die Zahl darf nicht größer als ") + Grouped(maximum) + QStringLiteral(" sein.")};
@@ -77,10 +125,26 @@ WholeNumber ReadWholeNumber(const QString& text, qint64 maximum)
 
 std::optional<double> ReadNumber(const QString& text)
 {
-  const Parsed parsed = parse(text.trimmed(), true);
-  if (!parsed.value)
+  const std::optional<Scanned> read = whole(QStringView(text).trimmed(), Form::Figure);
+  return read ? std::optional<double>(read->value) : std::nullopt;
+}
+
+std::optional<Leading> ReadLeadingNumber(QStringView text)
+{
+  qsizetype start = 0;
+  while (start < text.size() && text[start].isSpace())
+    ++start;
+  const std::optional<Scanned> read = scan(text.mid(start), Form::Figure);
+  if (!read)
     return std::nullopt;
-  return parsed.negative ? -*parsed.value : *parsed.value;
+  const qsizetype end = start + read->end;
+  // The figure goes on in a way the form does not read: it is none, never its first digits.
+  if (digitAt(text, end))
+    return std::nullopt;
+  if (end < text.size() && (text[end] == u'.' || text[end] == u',' || isSpaceSeparator(text[end])) &&
+      digitAt(text, end + 1))
+    return std::nullopt;
+  return Leading{read->value, end};
 }
 
 Amount ReadAmount(const QString& text, double maximum)
@@ -90,12 +154,12 @@ Amount ReadAmount(const QString& text, double maximum)
     trimmed = trimmed.chopped(1).trimmed();
   if (trimmed.isEmpty())
     return {0.0, QString()};
-  const Parsed parsed = parse(trimmed);
-  if (!parsed.value)
+  const std::optional<Scanned> read = whole(trimmed, Form::Field);
+  if (!read)
     return {std::nullopt, noNumber(text.trimmed())};
-  if (parsed.negative)
+  if (read->negative)
     return {std::nullopt, QStringLiteral("Der Betrag darf nicht negativ sein.")};
-  const double cents = std::round(*parsed.value * 100.0) / 100.0;
+  const double cents = std::round(read->value * 100.0) / 100.0;
   if (cents > maximum)
     return {std::nullopt, QStringLiteral("Der Betrag darf nicht größer als ") + Grouped(qint64(maximum)) +
                             QStringLiteral(" € sein.")};

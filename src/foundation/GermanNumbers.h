@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -27,12 +28,25 @@ struct Amount
 // text is 0. A negative number, one beyond maximum and text that is no number are refused.
 WholeNumber ReadWholeNumber(const QString& text, qint64 maximum);
 
-// A number as figures come from elsewhere (a sheet, a list), blanks around it ignored: the form
-// above with a sign ("+", "-" or "−") and, beside ".", a blank, a no-break, a thin or a narrow
-// no-break space between the groups of three ("12 000"), the same one throughout. None for any
-// other text: one that goes on after its number ("12 000 Stück", "9.000" and a digit of another
-// script) is no number, never its first digits.
+// A number as figures come from elsewhere (a sheet, a list, a summed column), blanks around it
+// ignored: the form above with a sign ("+", "-" or "−"), beside "." a blank, a no-break, a thin or
+// a narrow no-break space between the groups of three ("12 000"), the same one throughout, and a
+// point before a fraction that cannot be a group of three ("12.7", "3.14159"), as English figures
+// have it. None for any other text: one that goes on after its number ("12 000 Stück", "9.000" and
+// a digit of another script) is no number, never its first digits. A figure beyond what a double
+// holds (310 nines) is a number all the same, infinite.
 std::optional<double> ReadNumber(const QString& text);
+
+// The figure a text begins with, by the rule of ReadNumber, blanks before it skipped, and where it
+// ends: "1.234,50 €" is 1234.5 up to its blank. None when the text begins with no figure, or when
+// its figure goes on in a way the rule does not read: in a digit of any script ("1٣", "9.000𝟙") or
+// in a separator before a digit ("12 00", "1.234.5").
+struct Leading
+{
+  double value = 0;
+  qsizetype end = 0;
+};
+std::optional<Leading> ReadLeadingNumber(QStringView text);
 
 // An amount of money from 0 to maximum, rounded to the cent, with or without a trailing "€"; the
 // empty text is 0. The same refusals.

@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -95,6 +96,19 @@ HttpsResponse refused(const QString& why)
   return r;
 }
 
+// A method name is a token of RFC 9110: nothing that could end the request line or add a header.
+bool isToken(const QByteArray& name)
+{
+  static const QByteArray marks("!#$%&'*+-.^_`|~");
+  if (name.isEmpty())
+    return false;
+  for (const char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !marks.contains(c))
+      return false;
+  }
+  return true;
+}
+
 HttpsResponse::Failure failureOf(CURLcode code)
 {
   using Failure = HttpsResponse::Failure;
@@ -143,6 +157,8 @@ HttpsResponse HttpsClient::perform(const Request& request)
 {
   if (!isAllowedAddress(request.url))
     return refused(QStringLiteral("Address not allowed: ") + request.url);
+  if (request.method == Method::Other && !isToken(request.methodName))
+    return refused(QStringLiteral("No HTTP method: ") + QString::fromLatin1(request.methodName));
   initialiseCurlOnce();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) {
@@ -196,6 +212,9 @@ HttpsResponse HttpsClient::perform(const Request& request)
     break;
   case Method::Head:
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    break;
+  case Method::Other:
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.methodName.constData());
     break;
   case Method::Post:
     curl_easy_setopt(c, CURLOPT_POST, 1L);

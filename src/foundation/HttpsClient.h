@@ -39,11 +39,15 @@ struct HttpsResponse
 class HttpsClient
 {
 public:
-  enum class Method { Get, Head, Post };
+  // Other: the method named by methodName (PUT, DELETE, OPTIONS, ...), sent without a body.
+  enum class Method { Get, Head, Post, Other };
 
   struct Request
   {
     Method method = Method::Get;
+    // The name of an Other method; one that is no HTTP token (letters, digits and !#$%&'*+-.^_`|~)
+    // is refused.
+    QByteArray methodName;
     QString url;
     QByteArray postBody;
     QByteArray contentType = "application/x-www-form-urlencoded";

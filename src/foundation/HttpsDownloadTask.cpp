@@ -21,7 +21,7 @@ HttpsDownloadTask::~HttpsDownloadTask() { KillAndWait(); }
 void HttpsDownloadTask::Run()
 {
   QFile file(mFilePath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!mFilePath.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     mResponse.curlCode = CURLE_WRITE_ERROR;
     mResponse.errorText = file.errorString();
     return;
@@ -30,7 +30,8 @@ void HttpsDownloadTask::Run()
   sinceReport.start();
   qint64 lastReported = -1;
   HttpsClient::Request request = mRequest;
-  request.sink = &file;
+  if (!mFilePath.isEmpty())
+    request.sink = &file;
   request.progress = [&](qint64 received, qint64 total) {
     if (KillRequested())
       return false;

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-// Downloads one address into a file in a worker thread and reports on the main thread: progress
-// as data arrives, then completed (any HTTP status) or failed (libcurl's error code). Kill stops
-// the transfer; a killed download reports nothing more.
+// Downloads one address into a file (or, without a file, into memory: Body) in a worker thread
+// and reports on the main thread: progress as data arrives, then completed (any HTTP status) or
+// failed (libcurl's error code). Kill stops the transfer; a killed download reports nothing more.
 class HttpsDownloadTask : public Task
 {
   Q_OBJECT
@@ -15,6 +15,9 @@ class HttpsDownloadTask : public Task
 public:
   HttpsDownloadTask(HttpsClient::Request request, QString filePath);
   ~HttpsDownloadTask() override;
+
+  // The answer's body of a download without a file, once completed.
+  const QByteArray& Body() const { return mResponse.body; }
 
 Q_SIGNALS:
   void progress(qint64 received, qint64 total);

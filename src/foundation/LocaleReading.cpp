@@ -1,8 +1,12 @@
 #include "foundation/LocaleReading.h"
 
+#include "foundation/GermanNumbers.h"
+
 #include <QList>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace LocaleReading {
 
@@ -10,46 +14,10 @@ double CDbl(const QString& text) { return ReadNumber(text).value_or(0); }
 
 std::optional<double> ReadNumber(const QString& text)
 {
-  const QLocale locale;
-  const QString decimal = locale.decimalPoint();
-  const QString group = locale.groupSeparator();
-  qsizetype i = 0;
-  while (i < text.size() && text[i].isSpace())
-    ++i;
-  QString number;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-    number.append(text[i++]);
-  const auto digitsAt = [&text](qsizetype at) {
-    qsizetype n = 0;
-    while (at + n < text.size() && text[at + n].isDigit())
-      ++n;
-    return n;
-  };
-  qsizetype run = digitsAt(i);
-  number.append(QStringView(text).mid(i, run));
-  i += run;
-  bool integerDigits = run > 0;
-  // Groups of exactly three digits after a separator continue the integer part.
-  while (integerDigits && !group.isEmpty() && QStringView(text).mid(i).startsWith(group)) {
-    const qsizetype next = i + group.size();
-    if (digitsAt(next) != 3)
-      break;
-    number.append(QStringView(text).mid(next, 3));
-    i = next + 3;
-  }
-  bool fraction = false;
-  if (QStringView(text).mid(i).startsWith(decimal)) {
-    const qsizetype digits = digitsAt(i + decimal.size());
-    if (digits > 0) {
-      number.append(u'.').append(QStringView(text).mid(i + decimal.size(), digits));
-      fraction = true;
-    }
-  }
-  if (!integerDigits && !fraction)
+  const std::optional<GermanNumbers::Leading> figure = GermanNumbers::ReadLeadingNumber(text);
+  if (!figure || !std::isfinite(figure->value))
     return std::nullopt;
-  bool ok = false;
-  const double value = number.toDouble(&ok);
-  return ok ? std::optional<double>(value) : std::nullopt;
+  return figure->value;
 }
 
 int FullYear(int twoDigits)

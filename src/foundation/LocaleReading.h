@@ -5,16 +5,15 @@
 
 #include <optional>
 
-// Numbers and dates as users type them, read in the user's locale (QLocale's default).
+// Numbers and dates as users type them: numbers German whatever the locale, as the program writes
+// them and as the import reads them (GermanNumbers); dates in the user's locale (QLocale's default).
 namespace LocaleReading {
 
-// The number the text begins with, in the user's decimal and thousands separators: "1.234,50 €"
-// gives 1234.5 under a German locale. A thousands separator counts only between groups of three
-// digits, so "3.9" gives 3 there, never 39. Blanks before the number are skipped; a text that
-// begins with no number gives 0.
+// The figure the text begins with, by GermanNumbers::ReadLeadingNumber: "1.234,50 €" gives 1234.5,
+// "12 000 Stück" 12000, "3.9" 3.9. 0 where ReadNumber gives none.
 double CDbl(const QString& text);
-// The same number, none where CDbl gives 0 for want of one: a text that begins with no number, or
-// whose number goes on in digits of another script ("1٣"), which the conversion cannot read.
+// The same figure; none for a text that begins with none, whose figure goes on in a way a number
+// does not ("1٣", "9.000𝟙", "12 00"), or that is beyond what a double holds.
 std::optional<double> ReadNumber(const QString& text);
 
 // The year a two-digit year stands for, wherever a date is typed: the nearest year not more than

@@ -178,11 +178,13 @@ QString mixedPhrase(const QString& name, qsizetype firstLineUsed)
 }
 
 // A phrase may be folded at any blank, inside a quoted string too (its blank stays when the
-// reader unfolds the line).
+// reader unfolds the line). Between plain words a reader takes any run of blanks for one, so a
+// name with two blanks in a row goes quoted.
 QString displayNameText(const QString& name, qsizetype firstLineUsed)
 {
   const bool plain = isPrintableAscii(name) && !name.contains(QStringView(u"=?")) && !hasOverlongWord(name);
-  const bool atoms = plain && std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); });
+  const bool atoms = plain && !name.contains(QStringView(u"  ")) &&
+                     std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); });
   if (atoms)
     return foldedAtBlanks(name, firstLineUsed);
   if (plain) {

@@ -35,10 +35,11 @@ QString Unstructured(const QString& name, const QString& text);
 std::optional<QString> AsciiAddress(const QString& address);
 
 // A mailbox in the header named name: the display name, made one line, as plain words, as a quoted
-// string when it holds signs of the address syntax, else as encoded words, folded between words
-// where a line would be longer than 78 characters (a name may be any length); then the address
-// in its ASCII form in angle brackets, on a line of its own when the name's last line has no room
-// for it. Without a name only the address. Empty when the address has no ASCII form.
+// string when it holds signs of the address syntax or two blanks in a row, else as encoded words
+// (plain words of it may stay plain), folded between words where a line would be longer than 78
+// characters (a name may be any length); then the address in its ASCII form in angle brackets, on
+// a line of its own when the name's last line has no room for it. Without a name only the
+// address. Empty when the address has no ASCII form.
 QString Mailbox(const QString& name, const QString& displayName, const QString& address);
 // The same with a display name given as encoded words already (kept as they are).
 QString MailboxWithEncodedName(const QString& name, const QString& encodedWords, const QString& address);

@@ -619,6 +619,14 @@ qsizetype numberOfOccurances(const QString& text, const QString& part)
 // ---- mail header, HTML and CSV forms, byte-order marks ----
 
 namespace {
+// Code page 1252 from 0x80 to 0x9F, where it differs from Latin-1: the five codes it leaves
+// unassigned are the C1 controls, as Windows and HTML take them.
+constexpr char16_t kCp1252High[32] = {
+  0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+  0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
 // The HTML names of the characters 160 to 255, in code order.
 constexpr const char* kLatin1Names[96] = {
   "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
@@ -655,6 +663,24 @@ QString EncodingToHTML(const QString& text)
   return out;
 }
 
+namespace {
+
+// The character a numeric reference stands for, as HTML 5 reads it: 0x80 to 0x9F by code page 1252,
+// since pages written in it name their "€", "„" and "–" so; nothing, half of a character or a
+// number beyond Unicode is U+FFFD.
+char32_t numericReference(QStringView digits, int base)
+{
+  bool ok = false;
+  const qulonglong number = digits.toULongLong(&ok, base);
+  if (!ok || number == 0 || number > 0x10FFFF || QChar::isSurrogate(char32_t(number)))
+    return QChar::ReplacementCharacter;
+  if (number >= 0x80 && number < 0xA0)
+    return kCp1252High[number - 0x80];
+  return char32_t(number);
+}
+
+}  // namespace
+
 QString DecodeHTMLCharacterReferences(const QString& text,
                                       const std::function<QString(const QString& reference)>& unknownName)
 {
@@ -670,11 +696,11 @@ QString DecodeHTMLCharacterReferences(const QString& text,
     const QString name = match.captured(1);
     bool ok = false;
     char32_t code = 0;
-    if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-      code = name.mid(2).toUInt(&ok, 16);
-    else if (name.startsWith(u'#'))
-      code = name.mid(1).toUInt(&ok, 10);
-    else {
+    if (name.startsWith(u'#')) {
+      const bool hex = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive);
+      code = numericReference(QStringView(name).mid(hex ? 2 : 1), hex ? 16 : 10);
+      ok = true;
+    } else {
       static const QHash<QString, char32_t> named = [] {
         QHash<QString, char32_t> names{{QStringLiteral("amp"), u'&'},
                                        {QStringLiteral("lt"), u'<'},
@@ -690,7 +716,7 @@ QString DecodeHTMLCharacterReferences(const QString& text,
       if (ok)
         code = *found;
     }
-    if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code))
+    if (ok)
       decoded += QString::fromUcs4(&code, 1);
     else if (!ok && !name.startsWith(u'#') && unknownName)
       decoded += unknownName(match.captured(0));
@@ -810,17 +836,11 @@ namespace {
 
 QString decodeCp1252(const QByteArray& bytes)
 {
-  // 0x80-0x9F differ from Latin-1; the five unassigned codes map to the C1 controls as Windows does.
-  static const char16_t high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-  };
   QString out;
   out.reserve(bytes.size());
   for (const char b : bytes) {
     const uchar u = uchar(b);
-    out.append(QChar(u >= 0x80 && u < 0xA0 ? high[u - 0x80] : char16_t(u)));
+    out.append(QChar(u >= 0x80 && u < 0xA0 ? kCp1252High[u - 0x80] : char16_t(u)));
   }
   return out;
 }

@@ -130,9 +130,11 @@ QString HTMLify(const QString& text);
 // signs (160 to 255) by their HTML names ("ß" gives "&szlig;"). Line endings and all other
 // characters stay as they are.
 QString EncodingToHTML(const QString& text);
-// The text with its HTML character references decoded: numeric ones, "&amp;", "&lt;", "&gt;",
-// "&quot;", "&apos;" and the names EncodingToHTML writes. Any other name goes to unknownName (the
-// whole reference, "&hellip;"), which answers its text; without one it stays as written.
+// The text with its HTML character references decoded: numeric ones as HTML 5 reads them (0x80 to
+// 0x9F by code page 1252, "&#150;" is "–"; 0, a surrogate or beyond U+10FFFF is U+FFFD), "&amp;",
+// "&lt;", "&gt;", "&quot;", "&apos;" and the names EncodingToHTML writes. Any other name goes to
+// unknownName (the whole reference, "&hellip;"), which answers its text; without one it stays as
+// written.
 QString DecodeHTMLCharacterReferences(const QString& text,
                                       const std::function<QString(const QString& reference)>& unknownName = {});
 

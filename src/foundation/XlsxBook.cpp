@@ -176,15 +176,22 @@ QString textsMessage(qint64 characters, qint64 fileSize)
 
 bool XlsxBook::Load(const QString& path)
 {
+  std::unique_ptr<IF_ZipReader> zip = ZipArchives::Get().OpenArchive(path);
+  if (!zip) {
+    *this = XlsxBook();
+    mError = QStringLiteral("Die Datei ist keine .xlsx-Arbeitsmappe (kein Zip-Archiv).");
+    return false;
+  }
+  return Load(*zip, QFileInfo(path).size());
+}
+
+bool XlsxBook::Load(IF_ZipReader& archive, qint64 fileSize)
+{
   *this = XlsxBook();
   const auto fail = [this](const QString& why) {
     mError = why;
     return false;
   };
-  std::unique_ptr<IF_ZipReader> zip = ZipArchives::Get().OpenArchive(path);
-  if (!zip)
-    return fail(QStringLiteral("Die Datei ist keine .xlsx-Arbeitsmappe (kein Zip-Archiv)."));
-  const qint64 fileSize = QFileInfo(path).size();
   const qint64 partBound = std::max(kExpansionFloor, kMaxExpansion * fileSize);
   const qint64 workbookPartBound = std::min(partBound, kMaxWorkbookPartBytes);
   XlsxSheet::Limits limits;
@@ -198,7 +205,7 @@ bool XlsxBook::Load(const QString& path)
   const auto readXml = [&](const QString& part, qint64 maxBytes, const std::function<bool(XlsxPartReader&)>& read) {
     qint64 size = 0;
     const PartRead outcome = readPart(
-      *zip, part, maxBytes,
+      archive, part, maxBytes,
       [&](QIODevice& device) {
         XlsxPartReader xml(device, maxBytes);
         const bool readOk = read(xml);
@@ -346,7 +353,7 @@ bool XlsxBook::Load(const QString& path)
   QString sheetError;
   qint64 sheetSize = 0;
   const PartRead sheet = readPart(
-    *zip, sheetPart, partBound,
+    archive, sheetPart, partBound,
     [&](QIODevice& device) { return mSheet.Read(device, shared, styleFormats, sheetError, limits); }, sheetSize);
   if (sheet == PartRead::Missing)
     return fail(QStringLiteral("Der Arbeitsmappe fehlt ihr erstes Tabellenblatt (%1).").arg(sheetPart));

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class IF_ZipReader;
+
 // An .xlsx workbook read for its first worksheet: the sheet's cells with the shared strings and
 // number formats they use, the workbook's date system and the number of sheets. The zip layer is
 // the "zip" plugin; the XML is read with XlsxPartReader, each part within a bound of its own.
@@ -20,6 +22,8 @@ public:
   // a part missing or malformed, with a document type, out of its bounds). Raises
   // PluginLoader::PluginMissingException when the zip plugin is missing.
   bool Load(const QString& path);
+  // The same for an archive already open, of a file of that size (which sets the parts' bounds).
+  bool Load(IF_ZipReader& archive, qint64 fileSize);
   QString ErrorMessage() const { return mError; }
 
   int SheetCount() const { return mSheetCount; }

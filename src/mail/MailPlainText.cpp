@@ -186,15 +186,159 @@ private:
   QSet<qsizetype> mPreLines;
 };
 
-void takeTag(Writer& out, const HtmlTags::Tag& tag)
+// The elements that hold blocks of text, open as HTML 5 keeps them, so that preformatted text ends
+// where its element ends: at its own end tag, or at the end of an element it stands in (a "div", a
+// list item, a cell), but not at an end tag that has a table or a cell between it and its element.
+// Inline elements and paragraphs never hold a "pre" (its start ends a paragraph) and are not kept.
+// Each open element knows the nearest of its kind and the nearest edges below it, so that a mail
+// of many elements (or one written to be slow) is read in one pass.
+class OpenElements
 {
-  const QString& name = tag.name;
-  const bool closing = tag.closing;
-  static const QSet<QString> paragraphs{QStringLiteral("p"),  QStringLiteral("h1"),         QStringLiteral("h2"),
-                                        QStringLiteral("h3"), QStringLiteral("h4"),         QStringLiteral("h5"),
-                                        QStringLiteral("h6"), QStringLiteral("blockquote"), QStringLiteral("ul"),
-                                        QStringLiteral("ol"), QStringLiteral("table"),      QStringLiteral("pre"),
-                                        QStringLiteral("hr")};
+public:
+  static bool Kept(const QString& name) { return blocks().contains(name) || isHeading(name); }
+
+  // The elements a start tag of this name ends, innermost first: a list item the open one, a cell
+  // the open cell, a heading the heading it would stand in.
+  QStringList start(const QString& name)
+  {
+    QStringList ended;
+    const qsizetype top = mOpen.size() - 1;
+    if (name == QLatin1String("li") || name == QLatin1String("dd") || name == QLatin1String("dt")) {
+      // Through "div" and "address" only, as a list item in a "div" of a list item ends it.
+      const qsizetype below = top < 0 ? -1 : mOpen[top].notDiv;
+      const QString item = below < 0 ? QString() : mOpen[below].name;
+      if (name == QLatin1String("li") ? item == name : item == QLatin1String("dd") || item == QLatin1String("dt"))
+        ended = closedFrom(below);
+    } else if (cellStarts().contains(name)) {
+      const qsizetype cell = std::max(lastOpen(QStringLiteral("td")), lastOpen(QStringLiteral("th")));
+      if (cell >= 0 && cell > edge(Scope::Table))
+        ended = closedFrom(cell);
+    } else if (isHeading(name) && top >= 0 && isHeading(mOpen[top].name)) {
+      ended = closedFrom(top);
+    }
+    if (Kept(name))
+      push(name);
+    return ended;
+  }
+
+  // The elements this end tag ends, innermost first and its own last; none when its element is
+  // not open within reach.
+  QStringList end(const QString& name)
+  {
+    qsizetype open = lastOpen(name);
+    if (isHeading(name))
+      for (const char* heading : {"h1", "h2", "h3", "h4", "h5", "h6"})
+        open = std::max(open, lastOpen(QString::fromLatin1(heading)));
+    const Scope scope = tableParts().contains(name)   ? Scope::Table
+                        : name == QLatin1String("li") ? Scope::ListItem
+                                                      : Scope::Default;
+    if (open < 0 || open < edge(scope))
+      return {};
+    return closedFrom(open);
+  }
+
+private:
+  // Where the search for an element to end stops: at a table, a cell or an object for most, at a
+  // list too for a list item, at a table alone for the parts of a table.
+  enum class Scope { Default, ListItem, Table };
+  struct Element
+  {
+    QString name;
+    qsizetype sameBelow;  // the element of that name open before it
+    qsizetype notDiv;     // the nearest element that is no "div" or "address", itself included
+    qsizetype edges[3];   // the nearest edge of each scope, itself included
+  };
+
+  static bool isHeading(const QString& name)
+  {
+    return name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6';
+  }
+  static bool isEdge(Scope scope, const QString& name)
+  {
+    static const QSet<QString> edges{QStringLiteral("applet"), QStringLiteral("caption"), QStringLiteral("table"),
+                                     QStringLiteral("td"),     QStringLiteral("th"),      QStringLiteral("marquee"),
+                                     QStringLiteral("object")};
+    if (scope == Scope::Table)
+      return name == QLatin1String("table");
+    return edges.contains(name) ||
+           (scope == Scope::ListItem && (name == QLatin1String("ol") || name == QLatin1String("ul")));
+  }
+  static const QSet<QString>& tableParts()
+  {
+    static const QSet<QString> parts{QStringLiteral("table"), QStringLiteral("caption"), QStringLiteral("tbody"),
+                                     QStringLiteral("thead"), QStringLiteral("tfoot"),   QStringLiteral("tr"),
+                                     QStringLiteral("td"),    QStringLiteral("th")};
+    return parts;
+  }
+  static const QSet<QString>& blocks()
+  {
+    static const QSet<QString> names =
+      tableParts() +
+      QSet<QString>{QStringLiteral("address"),    QStringLiteral("article"),  QStringLiteral("aside"),
+                    QStringLiteral("blockquote"), QStringLiteral("button"),   QStringLiteral("center"),
+                    QStringLiteral("details"),    QStringLiteral("dialog"),   QStringLiteral("dir"),
+                    QStringLiteral("div"),        QStringLiteral("dl"),       QStringLiteral("dd"),
+                    QStringLiteral("dt"),         QStringLiteral("fieldset"), QStringLiteral("figcaption"),
+                    QStringLiteral("figure"),     QStringLiteral("footer"),   QStringLiteral("header"),
+                    QStringLiteral("hgroup"),     QStringLiteral("li"),       QStringLiteral("listing"),
+                    QStringLiteral("main"),       QStringLiteral("menu"),     QStringLiteral("nav"),
+                    QStringLiteral("ol"),         QStringLiteral("pre"),      QStringLiteral("search"),
+                    QStringLiteral("section"),    QStringLiteral("summary"),  QStringLiteral("ul"),
+                    QStringLiteral("applet"),     QStringLiteral("marquee"),  QStringLiteral("object")};
+    return names;
+  }
+  // The start tags that end the cell they stand in.
+  static const QSet<QString>& cellStarts()
+  {
+    static const QSet<QString> names{QStringLiteral("td"),      QStringLiteral("th"),    QStringLiteral("tr"),
+                                     QStringLiteral("tbody"),   QStringLiteral("thead"), QStringLiteral("tfoot"),
+                                     QStringLiteral("caption"), QStringLiteral("col"),   QStringLiteral("colgroup")};
+    return names;
+  }
+
+  qsizetype lastOpen(const QString& name) const { return mLast.value(name, -1); }
+  qsizetype edge(Scope scope) const { return mOpen.isEmpty() ? -1 : mOpen.back().edges[int(scope)]; }
+
+  void push(const QString& name)
+  {
+    const qsizetype at = mOpen.size();
+    const Element* below = mOpen.isEmpty() ? nullptr : &mOpen.back();
+    Element element{name, lastOpen(name), -1, {-1, -1, -1}};
+    element.notDiv =
+      name != QLatin1String("div") && name != QLatin1String("address") ? at : (below ? below->notDiv : -1);
+    for (const Scope scope : {Scope::Default, Scope::ListItem, Scope::Table})
+      element.edges[int(scope)] = isEdge(scope, name) ? at : (below ? below->edges[int(scope)] : -1);
+    mOpen << element;
+    mLast.insert(name, at);
+  }
+  QStringList closedFrom(qsizetype index)
+  {
+    QStringList closed;
+    while (mOpen.size() > index) {
+      const Element element = mOpen.takeLast();
+      if (element.sameBelow < 0)
+        mLast.remove(element.name);
+      else
+        mLast.insert(element.name, element.sameBelow);
+      closed << element.name;
+    }
+    return closed;
+  }
+
+  QList<Element> mOpen;
+  // The innermost open element of each name.
+  QHash<QString, qsizetype> mLast;
+};
+
+bool isPreformatting(const QString& name) { return name == QLatin1String("pre") || name == QLatin1String("listing"); }
+
+void takeTag(Writer& out, const QString& name, bool closing, const HtmlTags::Tag* tag = nullptr)
+{
+  static const QSet<QString> paragraphs{QStringLiteral("p"),       QStringLiteral("h1"),         QStringLiteral("h2"),
+                                        QStringLiteral("h3"),      QStringLiteral("h4"),         QStringLiteral("h5"),
+                                        QStringLiteral("h6"),      QStringLiteral("blockquote"), QStringLiteral("ul"),
+                                        QStringLiteral("ol"),      QStringLiteral("table"),      QStringLiteral("pre"),
+                                        QStringLiteral("listing"), QStringLiteral("hr")};
   static const QSet<QString> lines{QStringLiteral("div"),     QStringLiteral("tr"),      QStringLiteral("li"),
                                    QStringLiteral("dt"),      QStringLiteral("dd"),      QStringLiteral("address"),
                                    QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("header"),
@@ -208,44 +352,70 @@ void takeTag(Writer& out, const HtmlTags::Tag& tag)
   else if (closing && (name == QLatin1String("td") || name == QLatin1String("th")))
     out.separate();
   else if (name == QLatin1String("a"))
-    closing ? out.closeLink() : out.openLink(hrefOf(tag));
+    closing ? out.closeLink() : out.openLink(tag ? hrefOf(*tag) : QString());
   if (!closing && name == QLatin1String("li"))
     out.text(QStringLiteral("- "));
-  if (name == QLatin1String("pre"))
+  if (isPreformatting(name))
     closing ? out.endPreformatted() : out.beginPreformatted();
 }
+
+// The ends of elements, innermost first.
+void takeEnds(Writer& out, const QStringList& ended)
+{
+  for (const QString& name : ended)
+    takeTag(out, name, true);
+}
+
+bool isBlank(QStringView text) { return std::all_of(text.begin(), text.end(), isHTMLSpace); }
 
 }  // namespace
 
 QString FromHTML(const QString& html)
 {
-  static const QSet<QString> hidden{QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("head"),
-                                    QStringLiteral("title")};
+  // Never shown, in the head or after it: on to the end of their own end tag.
+  static const QSet<QString> hidden{QStringLiteral("script"),   QStringLiteral("style"),    QStringLiteral("title"),
+                                    QStringLiteral("template"), QStringLiteral("noframes"), QStringLiteral("noembed"),
+                                    QStringLiteral("iframe")};
+  // What a head holds without ending; a mail reader runs no scripts, so "noscript" is no more than
+  // its content.
+  static const QSet<QString> inHead{QStringLiteral("html"),     QStringLiteral("head"),    QStringLiteral("base"),
+                                    QStringLiteral("basefont"), QStringLiteral("bgsound"), QStringLiteral("link"),
+                                    QStringLiteral("meta"),     QStringLiteral("noscript")};
   Writer out;
+  OpenElements open;
+  // Up to the first text or element of the body, which HTML 5 lets end the head with or without
+  // its end tag.
+  bool head = true;
+  const auto text = [&](QStringView raw) {
+    if (head && isBlank(raw))
+      return;
+    head = false;
+    out.text(raw.toString());
+  };
   qsizetype at = 0;
   while (at < html.size()) {
-    const qsizetype open = html.indexOf(u'<', at);
+    const qsizetype lt = html.indexOf(u'<', at);
     // A "<" that starts no tag is text.
-    if (open < 0 || !HtmlTags::BeginsTag(html, open)) {
-      const qsizetype stop = open < 0 ? html.size() : open + 1;
-      out.text(html.mid(at, stop - at));
+    if (lt < 0 || !HtmlTags::BeginsTag(html, lt)) {
+      const qsizetype stop = lt < 0 ? html.size() : lt + 1;
+      text(QStringView(html).mid(at, stop - at));
       at = stop;
       continue;
     }
-    out.text(html.mid(at, open - at));
-    const std::optional<HtmlTags::Tag> tag = HtmlTags::TagAt(html, open);
+    text(QStringView(html).mid(at, lt - at));
+    const std::optional<HtmlTags::Tag> tag = HtmlTags::TagAt(html, lt);
     if (!tag)
       break;
     at = tag->end;
-    if (tag->name.isEmpty())
+    const QString& name = tag->name;
+    if (name.isEmpty())
       continue;  // a comment or a declaration
-    if (!tag->closing && hidden.contains(tag->name)) {
-      // Its content is not shown: on to the end of its closing tag.
+    if (!tag->closing && hidden.contains(name)) {
       static const QRegularExpression anyClose(QStringLiteral("</([A-Za-z0-9]+)[^>]*>"));
       qsizetype skipTo = html.size();
       for (auto it = anyClose.globalMatch(html, at); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (match.captured(1).compare(tag->name, Qt::CaseInsensitive) == 0) {
+        if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0) {
           skipTo = match.capturedEnd();
           break;
         }
@@ -253,7 +423,23 @@ QString FromHTML(const QString& html)
       at = skipTo;
       continue;
     }
-    takeTag(out, *tag);
+    if (head) {
+      // Any other end tag in the head is ignored, as HTML 5 does, except those of the body.
+      const bool bodyEnd =
+        name == QLatin1String("body") || name == QLatin1String("html") || name == QLatin1String("br");
+      if ((!tag->closing && inHead.contains(name)) || (tag->closing && !bodyEnd))
+        continue;
+      head = false;
+    }
+    if (tag->closing) {
+      if (!OpenElements::Kept(name))
+        takeTag(out, name, true, &*tag);
+      else
+        takeEnds(out, open.end(name));  // nothing when its element is not open
+      continue;
+    }
+    takeEnds(out, open.start(name));
+    takeTag(out, name, false, &*tag);
   }
   return out.finished();
 }

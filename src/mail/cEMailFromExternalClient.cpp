@@ -2,11 +2,11 @@
 
 #include "foundation/MimeMessages.h"
 #include "foundation/UIStuff.h"
+#include "mail/MailPlainText.h"
 #include "mail/cAppleMailMessage.h"
 #include "mail/cMSOutlook.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 std::shared_ptr<cEMailFromExternalClient> cEMailFromExternalClient::NewInstance(const QString& clientName)
 {
@@ -53,22 +53,4 @@ void cEMailFromExternalClient::FillFrom(const ParsedMimeMessage& parsed)
   Date = parsed.date;
 }
 
-QString cEMailFromExternalClient::HTMLToPlainText(const QString& html)
-{
-  QString text = html;
-  static const QRegularExpression hidden(
-    QStringLiteral("<(script|style|head)[^>]*>.*?</\\1>"),
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression breaks(QStringLiteral("<(br|/p|/div|/tr|/h[1-6]|/li)[^>]*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-  text.remove(hidden);
-  text.replace(breaks, QStringLiteral("\n"));
-  text.remove(tags);
-  text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
-    .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-  return text.trimmed();
-}
+QString cEMailFromExternalClient::HTMLToPlainText(const QString& html) { return MailPlainText::FromHTML(html); }

@@ -29,6 +29,6 @@ public:
 
   // Sender, recipients (the whole list in one), subject, bodies and date from the parsed mail.
   void FillFrom(const ParsedMimeMessage& parsed);
-  // A plain-text rendering of an HTML body.
+  // A plain-text rendering of an HTML body, as the plain part of a mail of ours is made.
   static QString HTMLToPlainText(const QString& html);
 };

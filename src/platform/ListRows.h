@@ -153,6 +153,9 @@ public:
   QVariant rowPicture(int row) const;
   void setRowPicture(int row, const QVariant& picture);
   void setTablePicture(const QString& table, const QVariant& picture);
+  // The pictures of the records' tables (names in lower case).
+  const QHash<QString, QVariant>& tablePictures() const { return mTablePictures; }
+  void setTablePictures(QHash<QString, QVariant> pictures) { mTablePictures = std::move(pictures); }
 
   RecordKey record(int row) const;
   void setRecord(int row, const QString& table, qint64 id);

@@ -164,8 +164,17 @@ QMimeData* ListboxModel::mimeData(const QModelIndexList& indexes) const
 
 void ListboxModel::replaceAll(ListRows rows)
 {
+  // The pictures of the records' tables are the list's: the rows to come show them too, unless
+  // they bring their own.
+  if (!mRows.tablePictures().isEmpty()) {
+    QHash<QString, QVariant> pictures = mRows.tablePictures();
+    pictures.insert(rows.tablePictures());
+    rows.setTablePictures(std::move(pictures));
+  }
   beginResetModel();
   ListRows old = std::exchange(mRows, std::move(rows));
+  // Pictures are released here, in the thread that paints them.
+  old.setTablePictures({});
   mForcedRow = mForcedColumn = -1;
   endResetModel();
   // Freeing a long list (its rows, its results, its record lookup) takes tens of milliseconds

@@ -46,12 +46,12 @@ cvCardLabel::cvCardLabel(const QString& label) : mCompleteString(label.trimmed()
       mTextEncoding = QStringDecoder(charset.toLatin1().constData()).isValid() ? charset : QString();
       continue;
     }
-    if (name == QLatin1String("ENCODING")) {
+    if (name == QLatin1String("ENCODING"))
       mQuotedPrintable = Unquoted(value).compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
+    if (!name.isEmpty() && name != QLatin1String("TYPE")) {
+      mParameters.insert(name, Unquoted(value));
       continue;
     }
-    if (!name.isEmpty() && name != QLatin1String("TYPE"))
-      continue;
     for (const QString& token : Unquoted(value).split(u',', Qt::SkipEmptyParts)) {
       const QString upper = token.trimmed().toUpper();
       if (upper == QLatin1String("QUOTED-PRINTABLE"))

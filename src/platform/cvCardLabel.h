@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ public:
   bool ContainsWork() const { return HasType(QStringLiteral("WORK")); }
   bool ContainsHome() const { return HasType(QStringLiteral("HOME")); }
   bool IsQuotedPrintable() const { return mQuotedPrintable; }
+  // The value of the last parameter of that name other than TYPE (VALUE, ENCODING, MEDIATYPE),
+  // unquoted; empty when the label has none.
+  QString Parameter(const QString& upperName) const { return mParameters.value(upperName); }
 
 private:
   QString mCompleteString;
@@ -30,4 +34,5 @@ private:
   QString mIdentifyingLabel;
   QStringList mTypes;
   bool mQuotedPrintable = false;
+  QHash<QString, QString> mParameters;
 };

@@ -18,6 +18,7 @@ public:
   bool IsWorkData() const { return mvCardLabel.ContainsWork(); }
   bool IsHomeData() const { return mvCardLabel.ContainsHome(); }
   bool HasType(const QString& upperToken) const { return mvCardLabel.HasType(upperToken); }
+  QString Parameter(const QString& upperName) const { return mvCardLabel.Parameter(upperName); }
   const cvCardLabel& Label() const { return mvCardLabel; }
 
   // The raw value after the first colon (one unescaped final ";" dropped).

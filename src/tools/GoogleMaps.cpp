@@ -16,8 +16,6 @@ namespace {
 const QString kDefaultAddress = QStringLiteral("https://maps.googleapis.com/maps/api/staticmap");
 const QString kDefaultDirectionsAddress = QStringLiteral("https://maps.googleapis.com/maps/api/directions/xml");
 
-// The service answers a route in a few kilobytes; more is no answer of it.
-constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 constexpr int kDirectionsSeconds = 15;
 
 // The address of a setting; one given with http is spoken to over https all the same, since
@@ -124,7 +122,7 @@ void GoogleMaps::RouteDirections()
   request.url = DirectionsRequest();
   request.stalledSeconds = kDirectionsSeconds;
   request.totalSeconds = kDirectionsSeconds;
-  request.progress = [](qint64 received, qint64) { return received <= kMaxAnswerBytes; };
+  request.progress = [](qint64 received, qint64) { return received <= GoogleMaps::kMaxDirectionsAnswerBytes; };
   const HttpsResponse response = HttpsWaiting::perform(request, QStringLiteral("Kartendienst"));
   mAnswer = response.completed() ? QString::fromUtf8(response.body) : QString();
 

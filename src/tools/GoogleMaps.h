@@ -45,9 +45,12 @@ public:
 
   // What RouteDirections sends: the route's values, then every marker.
   QString DirectionsRequest() const;
+  // The service answers a route in a few kilobytes; a longer answer is none of it.
+  static constexpr qint64 kMaxDirectionsAnswerBytes = 16 * 1024 * 1024;
   // Asks the directions service (waiting at most 15 seconds, the windows painting meanwhile),
-  // keeps its answer whatever it is (nothing when none came) and reads the route's values from
-  // it. No error of its own: a missing answer leaves every value empty.
+  // keeps its answer whatever it is (nothing when none came, or one longer than
+  // kMaxDirectionsAnswerBytes) and reads the route's values from it. No error of its own: a
+  // missing answer leaves every value empty.
   void RouteDirections();
   // The last answer as it came.
   const QString& Answer() const { return mAnswer; }
@@ -123,21 +126,24 @@ public:
   // may depend on it.
   static QString SimEncrypt(const QString& key, const QString& text);
 
-  // What the service says of the route, read by RouteDirections; callers may set them too.
+  // What the directions request asks for.
   QString gMode = QStringLiteral("driving");
   bool UseSensor = false;
   bool OptimizeWaypoints = false;
+  // What the service says of the route: each is written by RouteDirections from its answer (the
+  // route's own distance and duration, the coordinates of the last step's start and end, the
+  // first start and end address), empty when the answer has none; callers may set them too.
   QString TotalDistance;
   QString TotalTime;
-  // Not read or written by this class.
-  QString StartLocation;
-  QString EndLocation;
   QString StartAddress;
   QString EndAddress;
   QString StartLatitude;
   QString StartLongitude;
   QString EndLatitude;
   QString EndLongitude;
+  // Kept for callers; not read or written by this class.
+  QString StartLocation;
+  QString EndLocation;
 
 private:
   QString pathMap(int width, int height, int weight, const QString& color, int zoom, const QString& mapType,

@@ -211,15 +211,30 @@ std::vector<Field> makeClippingFields()
   };
 }
 
-Comparator like(const QString& label, Pattern pattern, bool negated = false)
+Comparator like(const QString& label, const QString& sql, Pattern pattern, bool negated = false)
 {
-  return {label, QStringLiteral("iLIKE Q_VALUE"), pattern, negated};
+  return {label, sql, QStringLiteral("iLIKE Q_VALUE"), pattern, negated};
 }
+
+// Compares the bound value as it is, with the operator the vocabulary's fragment starts with.
+Comparator compare(const QString& label, const QString& sql, const QString& op)
+{
+  return {label, sql, op + QStringLiteral("Q_VALUE")};
+}
+
+// A comparator the editor's fields never take: the vocabulary's fragment alone.
+Comparator word(const QString& label, const QString& sql) { return {label, sql}; }
 
 // "fehlt" is the negation of "ist vorhanden": over the persons templates that test several
 // columns, a person lacks an address only when none of them holds one.
-Comparator missing() { return {QStringLiteral("fehlt"), QStringLiteral("IS NOT NULL"), Pattern::None, true}; }
-Comparator present() { return {QStringLiteral("ist vorhanden"), QStringLiteral("IS NOT NULL"), Pattern::None, false}; }
+Comparator missing()
+{
+  return {QStringLiteral("fehlt"), QStringLiteral("IS NULL"), QStringLiteral("IS NOT NULL"), Pattern::None, true};
+}
+Comparator present()
+{
+  return {QStringLiteral("ist vorhanden"), QStringLiteral("IS NOT NULL"), QStringLiteral("IS NOT NULL")};
+}
 
 struct ComparatorKindEntry
 {
@@ -229,31 +244,52 @@ struct ComparatorKindEntry
 
 const std::vector<ComparatorKindEntry>& comparatorKinds()
 {
+  const QString equal = QStringLiteral("ist gleich");
+  const QString yes = QStringLiteral("ja");
+  const QString no = QStringLiteral("nein");
   static const std::vector<ComparatorKindEntry> kinds = {
     {QStringLiteral("StringFull"),
-     {like(QStringLiteral("beginnt mit"), Pattern::Prefix), like(QStringLiteral("enthält"), Pattern::Contains),
-      like(QStringLiteral("ist gleich"), Pattern::Exact), like(QStringLiteral("endet mit"), Pattern::Suffix),
-      like(QStringLiteral("beginnt nicht mit"), Pattern::Prefix, true),
-      like(QStringLiteral("enthält nicht"), Pattern::Contains, true),
-      like(QStringLiteral("endet nicht mit"), Pattern::Suffix, true),
-      like(QStringLiteral("ist nicht gleich"), Pattern::Exact, true), missing(), present()}},
-    {QStringLiteral("StringBegins"), {like(QStringLiteral("beginnt mit"), Pattern::Prefix)}},
+     {like(QStringLiteral("beginnt mit"), QStringLiteral("iLIKE 'Q_VALUE%'"), Pattern::Prefix),
+      like(QStringLiteral("enthält"), QStringLiteral("iLIKE '%Q_VALUE%'"), Pattern::Contains),
+      like(equal, QStringLiteral("iLIKE 'Q_VALUE'"), Pattern::Exact),
+      like(QStringLiteral("endet mit"), QStringLiteral("iLIKE '%Q_VALUE'"), Pattern::Suffix),
+      like(QStringLiteral("beginnt nicht mit"), QStringLiteral("NOT iLIKE 'Q_VALUE%'"), Pattern::Prefix, true),
+      like(QStringLiteral("enthält nicht"), QStringLiteral("NOT iLIKE '%Q_VALUE%'"), Pattern::Contains, true),
+      like(QStringLiteral("endet nicht mit"), QStringLiteral("NOT iLIKE '%Q_VALUE'"), Pattern::Suffix, true),
+      like(QStringLiteral("ist nicht gleich"), QStringLiteral("NOT iLIKE 'Q_VALUE'"), Pattern::Exact, true), missing(),
+      present()}},
+    {QStringLiteral("Equals Only"), {word(equal, QStringLiteral("=Q_VALUE"))}},
+    {QStringLiteral("StringEquals Only"), {compare(equal, QStringLiteral("='Q_VALUE'"), QStringLiteral("="))}},
+    {QStringLiteral("EqualsNotEquals"),
+     {word(equal, QStringLiteral(" IN (Q_VALUE)")),
+      word(QStringLiteral("ist nicht gleich"), QStringLiteral(" NOT IN (Q_VALUE)"))}},
+    {QStringLiteral("Date in year"),
+     {compare(QStringLiteral("im Monat"), QStringLiteral("= Q_VALUE"), QStringLiteral("= "))}},
+    {QStringLiteral("TrueOrFalse"), {word(yes, QStringLiteral("=1")), word(no, QStringLiteral("=0"))}},
+    {QStringLiteral("TrueOrFalseOrIgnore"),
+     {word(yes, QStringLiteral("=1")), word(no, QStringLiteral("=0")),
+      word(QStringLiteral("egal"), QStringLiteral(" in (1,0)"))}},
+    {QStringLiteral("Numbers Full"),
+     {word(QStringLiteral("ist größer als"), QStringLiteral(">Q_VALUE")),
+      word(QStringLiteral("ist größer oder gleich"), QStringLiteral(">=Q_VALUE")),
+      word(equal, QStringLiteral("=Q_VALUE")), word(QStringLiteral("ist kleiner als"), QStringLiteral("<Q_VALUE")),
+      word(QStringLiteral("ist kleiner oder gleich"), QStringLiteral("<=Q_VALUE"))}},
+    // The value carries its own cast, so the date goes bound and unquoted.
     {QStringLiteral("Date Full"),
-     {{QStringLiteral("am"), QStringLiteral("=Q_VALUE")},
-      {QStringLiteral("nach dem"), QStringLiteral(">Q_VALUE")},
-      {QStringLiteral("vor dem"), QStringLiteral("<Q_VALUE")},
-      missing(),
-      present()}},
+     {compare(QStringLiteral("am"), QStringLiteral("='Q_DATEVALUE'"), QStringLiteral("=")),
+      compare(QStringLiteral("nach dem"), QStringLiteral(">'Q_DATEVALUE'"), QStringLiteral(">")),
+      compare(QStringLiteral("vor dem"), QStringLiteral("<'Q_DATEVALUE'"), QStringLiteral("<")), missing(), present()}},
     {QStringLiteral("Time Full"),
-     {{QStringLiteral("um"), QStringLiteral("=Q_VALUE")},
-      {QStringLiteral("nach"), QStringLiteral(">Q_VALUE")},
-      {QStringLiteral("vor"), QStringLiteral("<Q_VALUE")},
-      missing(),
-      present()}},
-    {QStringLiteral("Date in year"), {{QStringLiteral("im Monat"), QStringLiteral("= Q_VALUE")}}},
-    {QStringLiteral("StringEquals Only"), {{QStringLiteral("ist gleich"), QStringLiteral("=Q_VALUE")}}},
+     {compare(QStringLiteral("um"), QStringLiteral("='Q_VALUE'"), QStringLiteral("=")),
+      compare(QStringLiteral("nach"), QStringLiteral(">'Q_VALUE'"), QStringLiteral(">")),
+      compare(QStringLiteral("vor"), QStringLiteral("<'Q_VALUE'"), QStringLiteral("<")), missing(), present()}},
+    {QStringLiteral("contains only"), {word(QStringLiteral("enthält"), QStringLiteral("iLIKE '%Q_VALUE%'"))}},
     // The ids go into the field's template; the comparator only names the choice.
-    {QStringLiteral("is one of"), {{QStringLiteral("ist eines von"), QString()}}},
+    {QStringLiteral("is one of"), {word(QStringLiteral("ist eines von"), QStringLiteral("in (Q_VALUE)"))}},
+    {QStringLiteral("is or is Sub"), {word(QStringLiteral("ist"), QStringLiteral("iLIKE '%Q_VALUE%'"))}},
+    // The persons' place fields match the beginning of the text on the server.
+    {QStringLiteral("StringBegins"),
+     {like(QStringLiteral("beginnt mit"), QStringLiteral("iLIKE 'Q_VALUE%'"), Pattern::Prefix)}},
     {QStringLiteral("none"), {}},
   };
   return kinds;

@@ -53,12 +53,20 @@ enum class Pattern { None, Prefix, Contains, Exact, Suffix };
 struct Comparator
 {
   QString label;
-  // The positive fragment; "Q_VALUE" is where the value goes.
+  // The fragment as the vocabulary states it and the popup's getSQL answers it, blanks and all:
+  // "Q_VALUE" stands for the row's value, "Q_DATEVALUE" for its date.
+  QString sql;
+  // How the statement builder writes the comparison, the value bound instead of written in: the
+  // positive fragment ("Q_VALUE" where the bound value goes), the pattern the value is made into
+  // and whether the whole condition is negated, NOT (<template with the positive fragment>).
+  // Empty for the kinds no field of the editor asks for.
   QString fragment;
   Pattern pattern = Pattern::None;
-  // The condition is NOT (<template with the positive fragment>).
   bool negated = false;
-  bool TakesValue() const { return fragment.contains(QLatin1String("Q_VALUE")); }
+  bool TakesValue() const
+  {
+    return sql.contains(QLatin1String("Q_VALUE")) || sql.contains(QLatin1String("Q_DATEVALUE"));
+  }
 };
 
 // The 29 fields of a persons or companies search, and the 14 of a clippings search.
@@ -70,9 +78,11 @@ const Field* FindField(Kind kind, const QString& label);
 // The entry the field popup selects when the table is loaded: "Ort" and "Kunde".
 int DefaultFieldIndex(Kind kind);
 
-// The comparators of a kind as the popup offers them: "StringFull", "StringBegins", "Date Full",
-// "Time Full", "date in year", "StringEquals only", "is one of" (letter case ignored). An unknown
-// kind gives none.
+// The comparators of a kind as the popup offers them (letter case ignored): "StringFull",
+// "Equals Only", "StringEquals Only", "EqualsNotEquals", "Date in year", "TrueOrFalse",
+// "TrueOrFalseOrIgnore", "Numbers Full", "Date Full", "Time Full", "contains only", "is one of",
+// "is or is Sub", and "StringBegins" for the place fields of a persons search. An unknown kind
+// gives none.
 const std::vector<Comparator>& ComparatorsOfKind(const QString& kind);
 // The comparator kind of a field; the place fields of a persons search take "StringBegins".
 QString ComparatorKind(const Field& field, bool personsSearched);

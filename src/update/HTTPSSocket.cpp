@@ -3,8 +3,13 @@
 #include "foundation/HttpsClient.h"
 #include "foundation/HttpsDownloadTask.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <curl/curl.h>
+
+#include <utility>
 
 namespace Updater {
 
@@ -13,7 +18,25 @@ namespace {
 constexpr int kSecurePort = 443;
 constexpr int kPlainPort = 80;
 
+const QString kGet = QStringLiteral("GET");
+const QString kHead = QStringLiteral("HEAD");
+
 bool isWebScheme(const QString& scheme) { return scheme == QLatin1String("https") || scheme == QLatin1String("http"); }
+
+// The three methods the client knows by kind, letter case ignored; any other by its name.
+void setMethod(HttpsClient::Request& request, const QString& method)
+{
+  using Method = HttpsClient::Method;
+  for (const auto& [name, known] : {std::pair{"GET", Method::Get}, {"HEAD", Method::Head}, {"POST", Method::Post}}) {
+    if (method.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+      request.method = known;
+      return;
+    }
+  }
+  request.method = Method::Other;
+  // A character beyond Latin-1 becomes "?", which no method name may hold.
+  request.methodName = method.toLatin1();
+}
 
 }  // namespace
 
@@ -54,15 +77,33 @@ QString HTTPSSocket::SetSecure(const QString& url)
   return (mSecure ? QStringLiteral("https://") : QStringLiteral("http://")) + address;
 }
 
-HTTPSSocket::Answer HTTPSSocket::request(int method, const QString& url, int timeoutSeconds)
+HTTPSSocket::Answer HTTPSSocket::request(const QString& method, const QString& url, int timeoutSeconds,
+                                         const QString& filePath)
 {
   HttpsClient::Request request;
-  request.method = static_cast<HttpsClient::Method>(method);
+  setMethod(request, method);
   request.url = SetSecure(url);
   request.userName = mUsername;
   request.password = mPassword;
   request.stalledSeconds = timeoutSeconds;
-  Answer answer{HttpsClient::perform(request)};
+  // Into a file, each attempt writes it anew: a refusal's body does not stay before the answer.
+  QFile file(filePath);
+  const auto perform = [&] {
+    if (filePath.isEmpty())
+      return HttpsClient::perform(request);
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      HttpsResponse unwritable;
+      unwritable.curlCode = CURLE_WRITE_ERROR;
+      unwritable.errorText = file.errorString();
+      return unwritable;
+    }
+    request.sink = &file;
+    HttpsResponse response = HttpsClient::perform(request);
+    file.close();
+    return response;
+  };
+  Answer answer{perform()};
   if (answer.response.completed() && answer.response.status == 401 && AuthenticationRequired) {
     static const QRegularExpression realmOf(QStringLiteral("realm=\"([^\"]*)\""),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -72,25 +113,51 @@ HTTPSSocket::Answer HTTPSSocket::request(int method, const QString& url, int tim
     if (AuthenticationRequired(realm, answer.response.headers, userName, password)) {
       request.userName = userName;
       request.password = password;
-      answer = Answer{HttpsClient::perform(request)};
+      answer = Answer{perform()};
     }
   }
   mStatus = answer.response.completed() ? answer.response.status : 0;
   return answer;
 }
 
-QByteArray HTTPSSocket::get(const QString& url, int timeoutSeconds)
+QByteArray HTTPSSocket::get(const QString& url, int timeoutSeconds) { return SendRequest(kGet, url, timeoutSeconds); }
+
+bool HTTPSSocket::get(const QString& url, const QString& filePath, int timeoutSeconds)
 {
-  const Answer answer = request(int(HttpsClient::Method::Get), url, timeoutSeconds);
-  return answer.response.completed() ? answer.response.body : QByteArray();
+  return SendRequest(kGet, url, filePath, timeoutSeconds);
 }
+
+void HTTPSSocket::get(const QString& url) { SendRequest(kGet, url); }
 
 std::optional<HTTPSSocket::Headers> HTTPSSocket::getHeaders(const QString& url, int timeoutSeconds)
 {
-  const Answer answer = request(int(HttpsClient::Method::Head), url, timeoutSeconds);
+  const Answer answer = request(kHead, url, timeoutSeconds);
   if (!answer.response.completed())
     return std::nullopt;
   return answer.response.headers;
+}
+
+void HTTPSSocket::getHeaders(const QString& url) { start(kHead, url, QString(), Delivery::Headers); }
+
+void HTTPSSocket::SendRequest(const QString& method, const QString& url)
+{
+  start(method, url, QString(), Delivery::Page);
+}
+
+void HTTPSSocket::SendRequest(const QString& method, const QString& url, const QString& filePath)
+{
+  start(method, url, filePath, Delivery::File);
+}
+
+bool HTTPSSocket::SendRequest(const QString& method, const QString& url, const QString& filePath, int timeoutSeconds)
+{
+  return request(method, url, timeoutSeconds, filePath).response.completed();
+}
+
+QByteArray HTTPSSocket::SendRequest(const QString& method, const QString& url, int timeoutSeconds)
+{
+  const Answer answer = request(method, url, timeoutSeconds);
+  return answer.response.completed() ? answer.response.body : QByteArray();
 }
 
 QString HTTPSSocket::getRedirectAddress(const QString& url, int timeoutSeconds, int maxRedirects)
@@ -99,7 +166,7 @@ QString HTTPSSocket::getRedirectAddress(const QString& url, int timeoutSeconds, 
   if (current.isEmpty())
     return current;
   for (int hopsLeft = maxRedirects; maxRedirects < 1 || hopsLeft > 0; --hopsLeft) {
-    const Answer answer = request(int(HttpsClient::Method::Head), current, timeoutSeconds);
+    const Answer answer = request(kHead, current, timeoutSeconds);
     const QByteArray location = answer.response.header("Location").trimmed();
     if (!answer.response.completed() || answer.response.status < 300 || answer.response.status > 399 ||
         location.isEmpty())
@@ -114,10 +181,13 @@ QString HTTPSSocket::getRedirectAddress(const QString& url, int timeoutSeconds, 
   return current.trimmed();
 }
 
-void HTTPSSocket::get(const QString& url, const QString& filePath)
+void HTTPSSocket::get(const QString& url, const QString& filePath) { SendRequest(kGet, url, filePath); }
+
+void HTTPSSocket::start(const QString& method, const QString& url, const QString& filePath, Delivery delivery)
 {
   Disconnect();
   HttpsClient::Request request;
+  setMethod(request, method);
   request.url = SetSecure(url);
   request.userName = mUsername;
   request.password = mPassword;
@@ -125,9 +195,19 @@ void HTTPSSocket::get(const QString& url, const QString& filePath)
   HttpsDownloadTask* task = mDownload.get();
   connect(task, &HttpsDownloadTask::progress, this, &HTTPSSocket::ReceiveProgress);
   connect(task, &HttpsDownloadTask::completed, this,
-          [this, url](long status, const Headers& headers, const QString& file) {
+          [this, task, url, delivery](long status, const Headers& headers, const QString& file) {
             mStatus = status;
-            Q_EMIT DownloadComplete(url, status, headers, file);
+            switch (delivery) {
+            case Delivery::File:
+              Q_EMIT DownloadComplete(url, status, headers, file);
+              break;
+            case Delivery::Page:
+              Q_EMIT PageReceived(url, status, headers, task->Body());
+              break;
+            case Delivery::Headers:
+              Q_EMIT HeadersReceived(url, status, headers);
+              break;
+            }
           });
   connect(task, &HttpsDownloadTask::failed, this, [this](int code, const QString&) {
     mStatus = 0;

@@ -40,8 +40,23 @@ public:
 
   // Blocking GET: the body, or empty when nothing came within timeoutSeconds of silence.
   QByteArray get(const QString& url, int timeoutSeconds);
+  // Blocking GET into the file (written anew): true when an answer came, whatever its status.
+  bool get(const QString& url, const QString& filePath, int timeoutSeconds);
+  // GET without waiting: PageReceived or Error follow on this thread.
+  void get(const QString& url);
   // Blocking HEAD: the headers, none when no answer came.
   std::optional<Headers> getHeaders(const QString& url, int timeoutSeconds);
+  // HEAD without waiting: HeadersReceived or Error follow.
+  void getHeaders(const QString& url);
+
+  // A request of the named method ("GET", "HEAD", "POST" with an empty body, or any other method
+  // such as "PUT" or "DELETE", sent without a body), in the four forms of get: without waiting
+  // (PageReceived), into a file without waiting (DownloadComplete), into a file waiting, and
+  // waiting for the body. A method that is no HTTP token is refused as an address is.
+  void SendRequest(const QString& method, const QString& url);
+  void SendRequest(const QString& method, const QString& url, const QString& filePath);
+  bool SendRequest(const QString& method, const QString& url, const QString& filePath, int timeoutSeconds);
+  QByteArray SendRequest(const QString& method, const QString& url, int timeoutSeconds);
   // Follows redirections (3xx with a Location) from url, at most maxRedirects of them; relative
   // targets are resolved, and a step to another scheme than http(s) or from https down to http is
   // not taken. The last address reached, trimmed; an empty address gives an empty one at once.
@@ -49,8 +64,9 @@ public:
   // Starts a download into the file and returns at once; ReceiveProgress, then DownloadComplete
   // or Error follow on this thread.
   void get(const QString& url, const QString& filePath);
+  // A request without waiting runs (one at a time: a new one stops the one before).
   bool IsConnected() const;
-  // Stops a running download; nothing more is reported of it.
+  // Stops a running request without waiting; nothing more is reported of it.
   void Disconnect();
 
   // The state of the last request: its status (0 when none came), the connection chosen and the
@@ -67,11 +83,16 @@ public:
 Q_SIGNALS:
   void ReceiveProgress(qint64 received, qint64 total);
   void DownloadComplete(const QString& url, long status, const Headers& headers, const QString& filePath);
+  void PageReceived(const QString& url, long status, const Headers& headers, const QByteArray& content);
+  void HeadersReceived(const QString& url, long status, const Headers& headers);
   void Error(int code);
 
 private:
   struct Answer;
-  Answer request(int method, const QString& url, int timeoutSeconds);
+  // How a request without waiting reports its answer.
+  enum class Delivery { File, Page, Headers };
+  Answer request(const QString& method, const QString& url, int timeoutSeconds, const QString& filePath = QString());
+  void start(const QString& method, const QString& url, const QString& filePath, Delivery delivery);
 
   long mStatus = 0;
   bool mSecure = false;

@@ -208,15 +208,18 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   EXPECT_EQ(ShownWindows<winContact>().front()->ContactSelection()->Count(), 2);
   closeAll<winContact>();
 
-  // "E-Mail einlesen": the mail file the user picks becomes a contact of its sender.
+  // "E-Mail einlesen": the mail file the user picks becomes a contact of its sender; a mail of
+  // HTML alone, as another program writes it (a head without its end tag, "&#150;"), is noted as
+  // its text.
   const QString mailPath = files.filePath("Antwort.eml");
   QFile mail(mailPath);
   ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
   mail.write(
     "From: Ida =?UTF-8?Q?=C3=96ffner?= <ida.oeffner@example.org>\r\nTo: ich@example.org\r\n"
     "Subject: =?UTF-8?Q?R=C3=BCckmeldung?=\r\nDate: Tue, 03 Mar 2026 09:15:00 +0100\r\n"
-    "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
-    "Gern komme ich.\r\n");
+    "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+    "<html><head><title>Antwort</title><p>Gern komme ich &#150; mit Gr\xc3\xbc\xc3\x9f"
+    "en.</p></html>\r\n");
   mail.close();
   ui->answerFile(mailPath);
   ui->answerConfirm(Answer::Alternate);
@@ -224,9 +227,9 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   toolbar("E-Mail");
   ASSERT_FALSE(ui->fileRequests().empty());
   EXPECT_EQ(ui->fileRequests().back().title, "E-Mail einlesen");
-  EXPECT_EQ(plainValue("select c.name || '|' || c.inbound from contacts c where c.personen_id = 94951 and "
-                       "c.contacttype_id = 3 and c.name = 'Rückmeldung'"),
-            "Rückmeldung|true");
+  EXPECT_EQ(plainValue("select c.name || '|' || c.inbound || '|' || c.notiz from contacts c where c.personen_id = "
+                       "94951 and c.contacttype_id = 3 and c.name = 'Rückmeldung'"),
+            "Rückmeldung|true|Gern komme ich – mit Grüßen.");
 }
 
 // A serial letter as the user meets it, at both font sizes: the dialog that asks for the template

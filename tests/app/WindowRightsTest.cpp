@@ -3,9 +3,7 @@
 // opened the way the program opens a record. A table of windows × rights says what the user may
 // type and what a save does; the server refuses what the window would, also when a change is
 // pushed past the window's own check.
-#include "AppTestSupport.h"
-#include "RecordWindowsClosed.h"
-#include "WindowLogins.h"
+#include "LoggedInWindows.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -175,43 +173,9 @@ const std::vector<RecordWindow>& recordWindows()
   return windows;
 }
 
-class WindowRights : public AppTest
+class WindowRights : public LoggedInWindows
 {
 protected:
-  void SetUp() override
-  {
-    AppTest::SetUp();
-    winDetail::setFadeSeconds(0);
-    Cacheable::Reset();
-  }
-  void TearDown() override
-  {
-    closeRecordWindows(*ui);
-    mUser.reset();
-    Cacheable::Reset();
-    AppTest::TearDown();
-  }
-
-  // Logged in as the login dialog does it: the user connection, then the current user.
-  void logIn(Kind kind)
-  {
-    mUser.emplace(WindowLogins::User(kind));
-    ApplicationState::setUserLoggedIn(true);
-  }
-
-  static winDetail* open(const char* table, qint64 id)
-  {
-    const std::shared_ptr<cModel> record = cModel::NewInstance(QString::fromLatin1(table), id, false);
-    if (!record)
-      return nullptr;
-    record->Show();
-    auto* window = dynamic_cast<winDetail*>(record->getInputWindow(false));
-    if (window) {
-      QApplication::setActiveWindow(window);
-      QCoreApplication::processEvents();
-    }
-    return window;
-  }
   // The field the user types into: a line edit, a text area or an editable combo box's line.
   static QWidget* typedInto(winDetail* window, const char* name)
   {
@@ -226,8 +190,6 @@ protected:
                         .arg(QLatin1String(kind.column), QLatin1String(kind.table))
                         .arg(id));
   }
-
-  std::optional<IF_CurrentUser::Scoped> mUser;
 };
 
 }  // namespace
@@ -236,20 +198,8 @@ TEST_F(WindowRights, WhatAUserMayTypeAndWhatASaveDoesFollowTheLoginsRights)
 {
   const PgConnPtr admin = TestDatabase::instance().connect();
   const PgConnPtr ownLogin = WindowLogins::Get(Kind::OwnRecordsOnly).login.connect();
-  const struct
-  {
-    const char* name;
-    Kind login;
-    bool ownRecord;  // made by the login's own person
-    bool mayChange;
-  } rights[] = {
-    {"read only", Kind::ReadOnly, false, false},
-    {"own records only, another's record", Kind::OwnRecordsOnly, false, false},
-    {"own records only, its own record", Kind::OwnRecordsOnly, true, true},
-    {"every right", Kind::AllRights, false, true},
-  };
   for (const RecordWindow& kind : recordWindows()) {
-    for (const auto& right : rights) {
+    for (const WindowLogins::RightsCase& right : WindowLogins::kRightsCases) {
       SCOPED_TRACE(std::string(kind.name) + ", " + right.name);
       const qint64 id = kind.make(right.ownRecord ? ownLogin.get() : admin.get());
       const QString before = stored(kind, id);

@@ -38,14 +38,14 @@ protected:
   static void SetUpTestSuite()
   {
     sRole = makeUserRole(QStringLiteral("conn"));
-    TestDatabase::instance().exec(
-      QStringLiteral("create table if not exists conn_counter (n integer);"
-                     "create table if not exists conn_script (id integer primary key);"
-                     "grant select, insert, delete on conn_counter, conn_script to relavo_users;"
-                     "create or replace function conn_inner() returns void language plpgsql as "
-                     "$$ begin raise exception 'innen kaputt'; end $$;"
-                     "create or replace function conn_outer() returns void language plpgsql as "
-                     "$$ begin perform conn_inner(); end $$;"));
+    TestDatabase::instance().exec(QStringLiteral(
+      "create table if not exists conn_counter (n integer);"
+      "create table if not exists conn_script (id integer primary key);"
+      "grant select, insert, delete on conn_counter, conn_script to relavo_users;"
+      "create or replace function conn_inner() returns void language plpgsql as "
+      "$$ begin raise exception 'innen kaputt' using detail = 'ganz innen', hint = 'außen flicken'; end $$;"
+      "create or replace function conn_outer() returns void language plpgsql as "
+      "$$ begin perform conn_inner(); end $$;"));
   }
   void SetUp() override { DB::reset(); }
   static QString sRole;
@@ -148,7 +148,8 @@ TEST_F(Connection, ParametersCannotBeExtended)
 // binding: a relay in between that ends the program's SSL with a certificate of its own is
 // refused, and so is a server without SSL (the tests' own), unless the installation allows its
 // server without SSL, which lets the relay through as well. A Unix socket has nobody in between and
-// takes no SSL.
+// takes no SSL. The pairs differ in that setting alone, so a refusal is the client's own: the
+// server, there and listening, refused nothing.
 TEST_F(Connection, WithoutARootCertificateNobodyInBetweenReadsTheSession)
 {
   TestDatabase& db = TestDatabase::instance();
@@ -160,13 +161,13 @@ TEST_F(Connection, WithoutARootCertificateNobodyInBetweenReadsTheSession)
     QString host;
     int port;
     const char* allowWithoutSsl;
-    const char* refusal;  // in the message; empty: connects
+    bool refused;
   } cases[] = {
-    {"a relay", "127.0.0.1", relay.port(), "no", "channel binding"},
-    {"the server without SSL", db.host(), db.port(), "no", "SSL"},
-    {"a relay, where the server may be without SSL", "127.0.0.1", relay.port(), "yes", ""},
-    {"the server without SSL, where it may be", db.host(), db.port(), "yes", ""},
-    {"the server's socket", socket, db.port(), "no", ""},
+    {"a relay", "127.0.0.1", relay.port(), "no", true},
+    {"the server without SSL", db.host(), db.port(), "no", true},
+    {"a relay, where the server may be without SSL", "127.0.0.1", relay.port(), "yes", false},
+    {"the server without SSL, where it may be", db.host(), db.port(), "yes", false},
+    {"the server's socket", socket, db.port(), "no", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,12 +181,13 @@ TEST_F(Connection, WithoutARootCertificateNobodyInBetweenReadsTheSession)
       std::make_unique<cInternalPGDatabase>(c.host, c.port, db.databaseName(), sRole, kTestPassword));
     try {
       conn->connect();
-      EXPECT_STREQ(c.refusal, "") << "connected";
+      EXPECT_FALSE(c.refused) << "connected";
       EXPECT_EQ(scalar(conn->sqlSelect("select session_user")), sRole);
       conn->disconnect();
     } catch (const DatabaseConnectionNotAvailableException& e) {
-      EXPECT_NE(QString::fromLatin1(c.refusal), "") << e.errorMessage().toStdString();
-      EXPECT_TRUE(e.errorMessage().contains(QLatin1String(c.refusal))) << e.errorMessage().toStdString();
+      EXPECT_TRUE(c.refused) << e.errorMessage().toStdString();
+      EXPECT_EQ(e.sqlState(), "") << e.errorMessage().toStdString();
+      EXPECT_EQ(e.whyNotConnected(), ConnectFailure::Other) << e.errorMessage().toStdString();
     }
   }
   DatabaseSettings::reset();
@@ -348,13 +350,17 @@ TEST_F(Connection, ANamedRootCertificateMakesTheServerProveItself)
       db->connect();
       ADD_FAILURE() << "connected without SSL";
     } catch (const DatabaseConnectionNotAvailableException& e) {
-      EXPECT_TRUE(e.errorMessage().contains("SSL")) << e.errorMessage().toStdString();
+      // Refused by the client: the server, listening, never said no.
+      EXPECT_EQ(e.sqlState(), "") << e.errorMessage().toStdString();
+      EXPECT_EQ(e.whyNotConnected(), ConnectFailure::Other) << e.errorMessage().toStdString();
     }
   }
 }
 
 // A refused connection, for a wrong password or a closed port, raises
-// DatabaseConnectionNotAvailableException carrying the reason and the wrapper.
+// DatabaseConnectionNotAvailableException carrying the reason and the wrapper. The server's
+// refusal reads as its default form: no error code and no line of the server's source, whichever
+// language libpq labels that line in.
 TEST_F(Connection, RefusedConnectionRaises)
 {
   auto wrongPassword = newConnection(sRole, "falsch");
@@ -364,21 +370,122 @@ TEST_F(Connection, RefusedConnectionRaises)
   } catch (const DatabaseConnectionNotAvailableException& e) {
     EXPECT_EQ(e.kind(), "DatabaseConnectionNotAvailableException");
     EXPECT_EQ(e.database().get(), wrongPassword.get());
-    EXPECT_TRUE(e.errorMessage().contains("password", Qt::CaseInsensitive)) << e.errorMessage().toStdString();
+    EXPECT_EQ(e.whyNotConnected(), ConnectFailure::WrongLogin);
     EXPECT_EQ(wrongPassword->errorMessage(), e.errorMessage());
     EXPECT_EQ(wrongPassword->errorSQLState(), "28P01");
+    EXPECT_TRUE(e.errorMessage().contains(sRole)) << e.errorMessage().toStdString();
     EXPECT_FALSE(e.errorMessage().contains("28P01"));
-    EXPECT_FALSE(e.errorMessage().contains("LOCATION"));
+    EXPECT_FALSE(e.errorMessage().contains("auth.c")) << e.errorMessage().toStdString();
   }
   EXPECT_FALSE(wrongPassword->IsConnected());
-
-  auto closedPort = std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>(
-    TestDatabase::instance().host(), 1, TestDatabase::instance().databaseName(), sRole, kTestPassword));
-  EXPECT_THROW(closedPort->connect(), DatabaseConnectionNotAvailableException);
 }
 
-// A failed statement raises DatabaseException with the server's full text; the user's form is
-// cut before the context part.
+namespace {
+
+// A socket bound to a free port of 127.0.0.1; closed with its connections when it goes. Closed:
+// bound, and nothing listens. Full: it listens, and connections it never accepts fill its queue,
+// so that the system drops every further connect's first packet and the connect waits.
+class LocalPort
+{
+public:
+  enum Kind { Closed, Listening, Full };
+  explicit LocalPort(Kind kind) : mSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+  {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(mSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        (kind != Closed && ::listen(mSocket, kind == Full ? 0 : 4) != 0))
+      throw std::runtime_error("LocalPort: no port");
+    mPort = ntohs(address.sin_port);
+    for (int i = 0; kind == Full && i < 3; ++i) {
+      mWaiting.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+      ::connect(mWaiting.back(), reinterpret_cast<sockaddr*>(&address), length);
+    }
+  }
+  ~LocalPort()
+  {
+    for (const int s : mWaiting)
+      ::close(s);
+    ::close(mSocket);
+  }
+  LocalPort(const LocalPort&) = delete;
+  LocalPort& operator=(const LocalPort&) = delete;
+  int port() const { return mPort; }
+
+private:
+  int mSocket;
+  int mPort = 0;
+  std::vector<int> mWaiting;
+};
+
+}  // namespace
+
+// Why a connect failed is learnt from the server's code, from what libpq knows of the password and
+// from the sockets, never from a text, which libpq words in the desktop's language.
+TEST_F(Connection, WhyAConnectFailedIsKnownWithoutReadingItsText)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString locked = makeUserRole(QStringLiteral("gesperrt"));
+  db.execAsSetupRole(QStringLiteral("alter role \"%1\" nologin").arg(locked));
+  const QString socket = qEnvironmentVariable("RELAVO_TEST_PGSOCKET");
+  ASSERT_FALSE(socket.isEmpty()) << "RELAVO_TEST_PGSOCKET is not set: run the tests through scripts/test";
+  // Bound and not listening: nothing takes connections there, and nothing else can take the port.
+  const LocalPort closed(LocalPort::Closed);
+  const int nobody = closed.port();
+  const struct
+  {
+    const char* name;
+    QString host;
+    int port;
+    QString database;
+    QString role;
+    QString password;
+    ConnectFailure why;
+  } cases[] = {
+    {"a wrong password", db.host(), db.port(), db.databaseName(), sRole, "falsch", ConnectFailure::WrongLogin},
+    {"no password", db.host(), db.port(), db.databaseName(), sRole, "", ConnectFailure::WrongLogin},
+    {"a login that does not exist", db.host(), db.port(), db.databaseName(), sRole + "_nicht", kTestPassword,
+     ConnectFailure::WrongLogin},
+    {"a switched-off login", db.host(), db.port(), db.databaseName(), locked, kTestPassword,
+     ConnectFailure::LoginDisabled},
+    {"no such database", db.host(), db.port(), "gibt_es_nicht", sRole, kTestPassword, ConnectFailure::NoSuchDatabase},
+    {"a closed port", "127.0.0.1", nobody, db.databaseName(), sRole, kTestPassword, ConnectFailure::NotListening},
+    {"the socket folder, no server at the port", socket, nobody, db.databaseName(), sRole, kTestPassword,
+     ConnectFailure::NotListening},
+    {"an unknown host", "nirgends.invalid", db.port(), db.databaseName(), sRole, kTestPassword,
+     ConnectFailure::UnknownHost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto conn = std::make_shared<cPGDatabase>(
+      std::make_unique<cInternalPGDatabase>(c.host, c.port, c.database, c.role, c.password));
+    try {
+      conn->connect();
+      ADD_FAILURE() << "connected";
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_EQ(int(e.whyNotConnected()), int(c.why)) << e.errorMessage().toStdString();
+    }
+  }
+
+  // Where something takes the connection, the sockets know nothing more; where nothing answers, the
+  // probe gives up at its deadline.
+  const LocalPort listening(LocalPort::Listening);
+  const LocalPort full(LocalPort::Full);
+  const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  EXPECT_EQ(int(ConnectFailures::probe("127.0.0.1", listening.port(), soon)), int(ConnectFailure::Other));
+  EXPECT_EQ(int(ConnectFailures::probe(socket, db.port(), soon)), int(ConnectFailure::Other));
+  EXPECT_EQ(int(ConnectFailures::probe("127.0.0.1," + db.host(), nobody, soon)), int(ConnectFailure::Other));
+  EXPECT_EQ(int(ConnectFailures::probe("127.0.0.1", full.port(), soon)), int(ConnectFailure::NoAnswer));
+  EXPECT_GE(std::chrono::steady_clock::now(), soon);
+  EXPECT_LT(std::chrono::steady_clock::now(), soon + std::chrono::seconds(1));
+}
+
+// A failed statement raises DatabaseException with what a user reads of the server's report: its
+// message, detail and hint, without the severity and the functions it passed through, in whatever
+// language libpq labels them. The connection keeps libpq's whole text for a log.
 TEST_F(Connection, FailedStatementRaises)
 {
   auto db = newConnection(sRole);
@@ -391,13 +498,9 @@ TEST_F(Connection, FailedStatementRaises)
   } catch (const DatabaseRaisedException& e) {
     EXPECT_EQ(e.kind(), "DatabaseRaisedException");
     EXPECT_EQ(e.sqlState(), "P0001");
-    EXPECT_TRUE(e.message().contains("innen kaputt"));
-    EXPECT_TRUE(e.message().contains("CONTEXT:"));
-    const QString shown = cPGDatabase::UserFriendlyErrorMessage(e.message());
-    EXPECT_TRUE(shown.contains("innen kaputt"));
-    EXPECT_FALSE(shown.contains("CONTEXT"));
-    EXPECT_TRUE(e.message().startsWith(shown));
-    EXPECT_EQ(db->UserFriendlyErrorMessage(), shown);
+    EXPECT_EQ(e.message(), "innen kaputt\nganz innen\naußen flicken");
+    EXPECT_EQ(db->UserFriendlyErrorMessage(), e.message());
+    EXPECT_TRUE(db->errorMessage().contains("conn_inner")) << db->errorMessage().toStdString();
     EXPECT_TRUE(db->error());
   }
   EXPECT_THROW(db->sqlExecute("insert into no_such_table values (1)"), DatabaseException);
@@ -408,10 +511,6 @@ TEST_F(Connection, FailedStatementRaises)
   // The connection goes on normally afterwards.
   EXPECT_EQ(scalar(db->sqlSelect("select 41+1")), "42");
   EXPECT_FALSE(db->error());
-
-  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("ERROR: x\nCONTEXT: y"), "ERROR: x\n");
-  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("CONTEXT: y"), "");
-  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("ERROR: x"), "ERROR: x");
 }
 
 // The server's errors arrive as the exception of their class, mapped where the answer arrives,
@@ -462,7 +561,7 @@ TEST_F(Connection, ErrorsAreTypedByTheirClass)
 }
 
 // A refused right reads as a German message naming the table, in place of the server's text; a
-// refusal that the schema words itself keeps its words.
+// refusal that the schema words itself keeps its words, whatever they say.
 TEST_F(Connection, RefusedRightsReadGerman)
 {
   auto db = newConnection(sRole);
@@ -497,8 +596,16 @@ TEST_F(Connection, RefusedRightsReadGerman)
   }
   EXPECT_EQ(DatabasePrivilegeException::UserMessage("ERROR:  must be owner of function f"),
             "Dafür fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an einen Administrator.");
-  const QString own = QStringLiteral("Für das Löschen von personen-Datensätzen fehlen Ihnen die nötigen Rechte.");
-  EXPECT_EQ(DatabasePrivilegeException::UserMessage(own), own);
+  for (const QString& own : {QStringLiteral("Für das Löschen von personen-Datensätzen fehlen Ihnen die Rechte."),
+                             QStringLiteral("permission denied for table personen")}) {
+    SCOPED_TRACE(own.toStdString());
+    try {
+      db->sqlSelect(QStringLiteral("do $$ begin raise exception '%1' using errcode = '42501'; end $$").arg(own));
+      ADD_FAILURE() << "no exception";
+    } catch (const DatabasePrivilegeException& e) {
+      EXPECT_EQ(e.message(), own);
+    }
+  }
 }
 
 // A select that finds its connection lost reconnects once and runs again; the caller sees the
@@ -780,7 +887,7 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     second->connect();
     FAIL() << "connected beyond the limit";
   } catch (const DatabaseConnectionNotAvailableException& e) {
-    EXPECT_TRUE(e.errorMessage().contains("too many connections")) << e.errorMessage().toStdString();
+    EXPECT_EQ(e.whyNotConnected(), ConnectFailure::ServerFull);
     EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();

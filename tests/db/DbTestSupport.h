@@ -23,4 +23,13 @@ inline std::shared_ptr<cPGDatabase> ConnectUser()
   return DB::getUserConnection(true, true);
 }
 
+// For the tests that make a statement of the program wait for a lock the test holds: advisory
+// locks, which no login may take on an installation's server, for relavo_admin (the test's holder
+// and the administrator login) in this test database alone.
+inline void AllowAdvisoryLocks()
+{
+  TestDatabase::instance().execAsSetupRole(
+    "grant execute on function pg_advisory_lock(bigint), pg_advisory_xact_lock(bigint) to relavo_admin");
+}
+
 }  // namespace DbTestSupport

@@ -74,6 +74,27 @@ TEST(DetailViews, CarryTheColumnBlocksRecordsRead)
   }
 }
 
+// A unit read by its id has its level: 1 directly under the company, one more per step down, and 1
+// when no chain of parents leads up to the company (a broken tree, which the server refuses).
+TEST(DetailViews, LevelOfUnitsReadByTheirIds)
+{
+  DbTestSupport::ConnectUser();
+  TestDatabase::instance().execAsSetupRole(
+    "set session_replication_role = replica;"
+    "insert into companies (id, name) values (88101, 'Stufen AG');"
+    "insert into companyunits (id, name, companies_id, parent_id) values (88102, 'Zentrale', 88101, 1), "
+    "(88103, 'Standort', 88101, 88102), (88104, 'Abteilung', 88101, 88103), (88105, 'Ohne', 88101, NULL), "
+    "(88106, 'Ring A', 88101, 88107), (88107, 'Ring B', 88101, 88106);"
+    "reset session_replication_role");
+  const auto u = select(
+    "Select id, level from vw_companyunits_detail where id=any('{88102,88103,88104,88105,88106,"
+    "88107}'::integer[]) order by id");
+  QStringList levels;
+  for (; !u->isEOF(); u->moveNext())
+    levels << u->stringValue("id") + ':' + u->stringValue("level");
+  EXPECT_EQ(levels, (QStringList{"88102:1", "88103:2", "88104:3", "88105:1", "88106:1", "88107:1"}));
+}
+
 // f_modelcreatemoddata answers one row for any record id: the stamps, or NULLs when the record
 // is missing.
 TEST(DetailViews, CreateAndModifyDataOfAnyRecord)

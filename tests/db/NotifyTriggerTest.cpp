@@ -1,10 +1,9 @@
+#include "NotificationListener.h"
 #include "TestDatabase.h"
 
 #include "db/PgHandles.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/select.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,59 +16,8 @@
 
 namespace {
 
-struct Received
-{
-  std::string channel;
-  std::string payload;
-};
-
-class Listener
-{
-public:
-  explicit Listener(const std::vector<std::string>& channels) : mConn(TestDatabase::instance().connect())
-  {
-    for (const std::string& c : channels)
-      exec("LISTEN " + c);
-    exec("LISTEN sentinel");
-  }
-
-  // Everything that arrives before a sentinel notification sent after the change; the server
-  // delivers notifications in commit order, so nothing of the change can come later.
-  std::vector<Received> drain()
-  {
-    TestDatabase::instance().exec("NOTIFY sentinel");
-    std::vector<Received> got;
-    for (;;) {
-      fd_set fds;
-      FD_ZERO(&fds);
-      const int sock = PQsocket(mConn.get());
-      FD_SET(sock, &fds);
-      timeval timeout{5, 0};
-      if (select(sock + 1, &fds, nullptr, nullptr, &timeout) <= 0)
-        throw std::runtime_error("no sentinel notification within 5 s");
-      PQconsumeInput(mConn.get());
-      while (PGnotify* n = PQnotifies(mConn.get())) {
-        Received r{n->relname, n->extra};
-        PQfreemem(n);
-        if (r.channel == "sentinel")
-          return got;
-        got.push_back(std::move(r));
-      }
-    }
-  }
-
-  std::string exec(const std::string& sql)
-  {
-    PgResultPtr res(PQexec(mConn.get(), sql.c_str()));
-    const ExecStatusType status = PQresultStatus(res.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-      throw std::runtime_error(PQresultErrorMessage(res.get()));
-    return status == PGRES_TUPLES_OK && PQntuples(res.get()) > 0 ? PQgetvalue(res.get(), 0, 0) : "";
-  }
-
-private:
-  PgConnPtr mConn;
-};
+using Listener = NotificationListener;
+using Received = NotificationListener::Received;
 
 std::vector<std::string> channelsOf(const std::vector<Received>& got)
 {

@@ -56,7 +56,11 @@ void Receive(cDisplayRecordSetTimer& timer, Delivery& into)
 class QueryThread : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { ConnectUser(); }
+  static void SetUpTestSuite()
+  {
+    AllowAdvisoryLocks();
+    ConnectUser();
+  }
   void SetUp() override { mDb = DB::getUserConnection(true, true); }
 
   std::shared_ptr<cPGDatabase> mDb;

@@ -23,7 +23,11 @@ namespace {
 class ReadAheadTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { ConnectUser(); }
+  static void SetUpTestSuite()
+  {
+    AllowAdvisoryLocks();
+    ConnectUser();
+  }
   void SetUp() override
   {
     mDb = DB::getUserConnection(true, true);

@@ -34,7 +34,7 @@ public:
   QString Host() const override { return "db.example.org"; }
   bool StartTransaction() override { return false; }
   QString getConnectionKey() const override { return "0"; }
-  QString UserFriendlyErrorMessage() const override { return "ERROR:  abgelehnt\n"; }
+  QString UserFriendlyErrorMessage() const override { return "abgelehnt"; }
 
   QStringList sent;
   int rollbacks = 0;
@@ -67,7 +67,7 @@ TEST_F(ScriptedUI, FailedScriptIsRolledBackAndKept)
 
   EXPECT_FALSE(script.Execute(&db, true, false));
   ASSERT_EQ(mUI->messages().size(), 1u);
-  EXPECT_EQ(mUI->messages().front().message, "ERROR:  abgelehnt\n");
+  EXPECT_EQ(mUI->messages().front().message, "abgelehnt");
   EXPECT_EQ(mUI->messages().front().buttonCaption, "Ok");
 }
 

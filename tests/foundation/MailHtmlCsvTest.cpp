@@ -141,6 +141,46 @@ print(json.dumps(out))
   }
 }
 
+// Numeric references read as an HTML 5 parser reads them (Python's html.unescape): 0x80 to 0x9F,
+// in decimal and hex, by code page 1252, its five gaps the C1 controls; nothing, a surrogate half
+// or a number beyond Unicode U+FFFD. Around them German text stays as it is.
+TEST(HtmlForm, NumericReferencesReadAsHTML5ReadsThem)
+{
+  EXPECT_EQ(DecodeHTMLCharacterReferences("Gr&#252;&#223;e &#150; 20&#128; &#132;frei&#147; &amp; &#x2013;&#8364;"),
+            "Grüße – 20€ „frei“ & –€");
+  QStringList references;
+  for (int code = 0x80; code <= 0x9F; ++code)
+    references << QStringLiteral("&#%1;").arg(code) << QStringLiteral("&#x%1;").arg(code, 0, 16)
+               << QStringLiteral("&#X%1;").arg(code, 0, 16).toUpper();
+  references << "&#0;"
+             << "&#x0000;"
+             << "&#xD800;"
+             << "&#57343;"
+             << "&#x110000;"
+             << "&#99999999999999999999999;"
+             << "&#x10FFFD;"
+             << "&#65;"
+             << "&#x1F600;"
+             << "&#0000150;"
+             << "&#160;";
+  QJsonArray texts;
+  for (const QString& reference : references)
+    texts.append(reference);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("references.json");
+  writeFile(path, QJsonDocument(texts).toJson());
+  const QJsonArray read = runPython(QStringLiteral(R"(
+import html, json, sys
+print(json.dumps([html.unescape(r) for r in json.load(open(sys.argv[1], encoding='utf-8'))]))
+)"),
+                                    path)
+                            .array();
+  ASSERT_EQ(read.size(), references.size());
+  for (qsizetype i = 0; i < references.size(); ++i)
+    EXPECT_EQ(DecodeHTMLCharacterReferences(references[i]).toStdString(), read[i].toString().toStdString())
+      << references[i].toStdString();
+}
+
 TEST(MailHeaderForm, WordsAndFolding)
 {
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(""), "");

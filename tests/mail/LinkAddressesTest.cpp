@@ -19,6 +19,8 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
      "<a href=\"https://example.org/fr%C3%BChjahr%202027?n=Wei%C3%9F\">x</a>"},
     {"character references", "<a href=\"https://example.org/fr&uuml;h?a=1&amp;b=&#8364;\">x</a>",
      "<a href=\"https://example.org/fr%C3%BCh?a=1&amp;b=%E2%82%AC\">x</a>"},
+    {"references by code page 1252", "<a href=\"https://example.org/?t=&#150;&#128;&#x84;\">x</a>",
+     "<a href=\"https://example.org/?t=%E2%80%93%E2%82%AC%E2%80%9E\">x</a>"},
     {"host of other letters", "<img src='https://bücher.example/ä.png' alt=\"ä\">",
      "<img src='https://xn--bcher-kva.example/%C3%A4.png' alt=\"ä\">"},
     {"a URI already", "<a href=\"https://example.org/a%20b?x=1&amp;y=%C3%A4\">ä</a>",

@@ -2,6 +2,7 @@
 // the drafts the desktop's scripts write, read strictly as a mail program reads them (plain part
 // and pixel included), the delivery records and the sent history they leave, and the next
 // "Senden", which hands nobody a second draft by default.
+#include "KeyboardFocus.h"
 #include "SendingTestSupport.h"
 #include "StrictMailReader.h"
 
@@ -15,6 +16,7 @@
 #include "platform/RecordingDesktopLauncher.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cTabPanel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -168,7 +170,10 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
   EXPECT_EQ(drafts().size(), 3);
 
   // A fourth recipient: the default answer hands over to her alone.
-  window->LB_Contacts()->setFocus();
+  // On the recipients' page, where the user pastes them, once the window has the keyboard again
+  // (the progress window of the send had it).
+  window->TabPanel1()->setCurrentIndex(window->TabPanel1()->indexOf(window->LB_Contacts()->parentWidget()));
+  ASSERT_EQ(FocusOn(window->LB_Contacts()).toStdString(), "");
   cClippedModelIDs::Shared() = cModelIDSelection();
   cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5007")));
   ASSERT_TRUE(window->LB_Contacts_evEditPaste());
@@ -272,6 +277,50 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
     EXPECT_EQ(crLfToLf(plainPart.value("text").toString()).trimmed().toStdString(), expected.toStdString());
   }
   EXPECT_EQ(records(sending), "5002=false/true 5004=false/true");
+}
+
+// Bodies as other programs write them read the same in the plain part: a head without its end tag
+// ends at the first paragraph, as HTML 5 ends it, and numbers of code page 1252 ("&#150;") are
+// its characters, not control characters.
+TEST_F(MailClientDraftsTest, ThePlainPartOfABodyFromAnotherProgramReadsAsItsHTMLPart)
+{
+  const struct
+  {
+    const char* what;
+    QString body;
+    QString inHTML;  // as the HTML part still has it
+  } cases[] = {
+    {"a head without its end tag",
+     "<head><meta charset=\"utf-8\"><title>Einladung</title>\n<style>p { margin: 0 }</style>\n"
+     "<p>&lt;Briefanrede&gt;, Grüße aus Köln – Eintritt 20 € „frei“</p><p>Bis bald</p>",
+     "<head><meta charset=\"utf-8\"><title>Einladung</title>"},
+    {"references by code page 1252",
+     "<p>&lt;Briefanrede&gt;, Gr&#252;&#223;e aus K&#246;ln &#150; Eintritt 20 &#128; &#132;frei&#147;</p>"
+     "<p>Bis bald</p>",
+     "&#150; Eintritt 20 &#128; &#132;frei&#147;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mDesktop->calls.clear();
+    const qint64 sending = storedMailing({5002}, {}, c.body, {});
+    winEmailTemplate* window = open(sending);
+    viaDesktop(window);
+    const QString greeting = window->LB_Contacts()->Cell(0, 1);
+    ASSERT_TRUE(greeting.startsWith("Sehr geehrte")) << greeting.toStdString();
+    window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+    ASSERT_EQ(drafts().size(), 1) << mUI->transcript().join("\n").toStdString();
+    const QJsonArray bodies = partsOf(strictlyRead(drafts()[0]).value("body").toObject());
+    EXPECT_EQ(bodies.size(), 2) << "a plain part beside the HTML part";
+    if (bodies.size() == 2) {
+      EXPECT_EQ(bodies[0].toObject().value("type").toString(), "text/plain");
+      EXPECT_EQ(crLfToLf(bodies[0].toObject().value("text").toString()).trimmed().toStdString(),
+                (greeting + ", Grüße aus Köln – Eintritt 20 € „frei“\n\nBis bald").toStdString());
+      EXPECT_TRUE(bodies[1].toObject().value("text").toString().contains(c.inHTML))
+        << bodies[1].toObject().value("text").toString().toStdString();
+    }
+    window->SetClean();
+    window->close();
+  }
 }
 
 // The draft of a recipient whose name is longer than a header line may be and whose domain has

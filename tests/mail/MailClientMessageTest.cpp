@@ -63,6 +63,22 @@ struct Pictures
   }
 };
 
+// HTML and the plain part it gives.
+struct PlainTextCase
+{
+  const char* what;
+  QString html;
+  QString text;
+};
+
+void expectPlainTexts(std::initializer_list<PlainTextCase> cases)
+{
+  for (const PlainTextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
+  }
+}
+
 class RecordingScripts : public MailClientScripts
 {
 public:
@@ -192,18 +208,16 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 // the body too) leaves nothing.
 TEST(MailPlainText, ReadsAsTheHTMLReads)
 {
-  const struct
-  {
-    const char* what;
-    QString html;
-    QString text;
-  } cases[] = {
+  expectPlainTexts({
     {"paragraphs and breaks", "<p>Liebe Anna,</p>\n<p>Zeile eins<br>Zeile zwei</p><p>&nbsp;</p><p>Ende</p>",
      "Liebe Anna,\n\nZeile eins\nZeile zwei\n\nEnde"},
     {"white space of the source", "<p>Grüße\n   aus\tKöln </p>", "Grüße aus Köln"},
     {"references",
      "<p>Gr&uuml;&szlig;e &ndash; 20&nbsp;&euro; &bdquo;frei&ldquo; &lt;Vornam&gt; &amp; &#8230; &hellip;</p>",
      QString::fromUtf8("Grüße – 20\u00A0€ „frei“ <Vornam> & … …")},
+    {"numbers of code page 1252, as a page written in it names them",
+     "<p>Gr&#252;&#223;e &#150; 20&#128; &#132;frei&#147; &#x93;x&#X94; &#151;&#133;&#153;</p>",
+     "Grüße – 20€ „frei“ “x” —…™"},
     {"a link and its address", "<p>Zur <a class=\"x\" href=\"https://example.org/a?b=1&amp;c=2\">Mappe</a>.</p>",
      "Zur Mappe <https://example.org/a?b=1&c=2>."},
     {"an address inside the attribute",
@@ -233,11 +247,54 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
     {"preformatted text",
      "<p>Ablauf:</p><pre>\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  <b>Rundgang</b></pre><p>Ende</p>",
      "Ablauf:\n\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  Rundgang\n\nEnde"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
-  }
+  });
+}
+
+// Preformatted text ends where its element ends, as HTML 5 ends it: at its own end tag, at the end
+// of the block or cell it stands in when it has none, at the end of the mail when nothing ends it;
+// an end tag with a table between it and its "pre" ends nothing. What follows reads as text again.
+TEST(MailPlainText, PreformattedTextEndsWithItsElement)
+{
+  expectPlainTexts({
+    {"its end tag", "<pre>10:00  Einlass</pre><p>Grüße   aus\n  Köln</p>", "10:00  Einlass\n\nGrüße aus Köln"},
+    {"the end of its block", "<div><pre>10:00  Einlass</div><p>Grüße   aus  Köln</p>",
+     "10:00  Einlass\n\nGrüße aus Köln"},
+    {"the end of its cell", "<table><tr><td><pre>10:00  Einlass</td><td>Saal   3</td></tr></table>Grüße   aus  Köln",
+     "10:00  Einlass\n\nSaal 3\n\nGrüße aus Köln"},
+    {"nothing, to the end", "<p>Ablauf:</p><pre>10:00  Einlass\n10:30  Begrüßung – Saal 3",
+     "Ablauf:\n\n10:00  Einlass\n10:30  Begrüßung – Saal 3"},
+    {"within another", "<pre>A  <pre>B  </pre>C  </pre>Grüße   aus  Köln", "A  \n\nB  \n\nC  \n\nGrüße aus Köln"},
+    {"an end tag that cannot reach it",
+     "<pre>A  B<table><tr><td>C</pre>  D</td></tr></table>E  F</pre>Grüße   aus  Köln",
+     "A  B\n\nC  D \n\nE  F\n\nGrüße aus Köln"},
+  });
+}
+
+// A head shows nothing and ends where HTML 5 ends it, with or without "</head>": at the first text
+// or element that has no place in a head (a body, a paragraph, a table); what stands in it before
+// (a title, a style sheet, meta data, white space, an end tag of nothing) leaves nothing. A "head"
+// after the body has begun is no head.
+TEST(MailPlainText, TheHeadEndsWhereHTML5EndsIt)
+{
+  expectPlainTexts({
+    {"no end tag, a paragraph",
+     "<html><head><meta charset=\"utf-8\"><title>Newsletter</title>\n<style>p { margin: 0 }</style>\n"
+     "<p>Grüße aus Köln &#150; 20&#128;</p></html>",
+     "Grüße aus Köln – 20€"},
+    {"no end tag, text", "<head><title>Einladung</title>\n  Liebe Anna,<br>Grüße", "Liebe Anna,\nGrüße"},
+    {"no end tag, a body",
+     "<head><link rel=\"stylesheet\" href=\"a.css\"><base href=\"https://example.org/\">"
+     "<body>Hallo</body>",
+     "Hallo"},
+    {"no end tag, a table", "<head><meta name=\"x\" content=\"y\"><table><tr><td>A</td><td>B</td></tr></table>", "A B"},
+    {"an end tag of nothing", "<head></p></div><title>T</title>Hallo", "Hallo"},
+    {"noscript, which a mail reader shows",
+     "<head><noscript><style>p {}</style></noscript><noscript>Bitte Bilder laden</noscript><p>Hallo</p>",
+     "Bitte Bilder laden\n\nHallo"},
+    {"its end tag, and what may follow it", "<head><title>T</title></head>\n<style>p {}</style>\n<p>Hallo</p>",
+     "Hallo"},
+    {"a head after the body", "<p>Hallo</p><head><p>Welt</p>", "Hallo\n\nWelt"},
+  });
 }
 
 // The desktop's send script writes an .eml that parses as the recipient's mail and hands its
@@ -338,8 +395,10 @@ TEST(cEMailFromExternalClient, IntakeFromFilesAndScripts)
      QDateTime(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC)},
     {"HTML only",
      "From: a@example.org\r\nTo: b@example.org\r\nSubject: Nur HTML\r\nDate: Thu, 12 Mar 2026 12:00:00 +0000\r\n"
-     "MIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n<html><p>Fett &amp; klar</p></html>\r\n",
-     "a@example.org", "b@example.org", "Nur HTML", "", "<html><p>Fett &amp; klar</p></html>\n",
+     "MIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n<html><head><title>Newsletter</title>"
+     "<p>Fett &amp; klar &#150; 20&#128; für Köln</p></html>\r\n",
+     "a@example.org", "b@example.org", "Nur HTML", "",
+     "<html><head><title>Newsletter</title><p>Fett &amp; klar &#150; 20&#128; für Köln</p></html>\n",
      QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)},
   };
   for (const Case& c : cases) {
@@ -356,12 +415,13 @@ TEST(cEMailFromExternalClient, IntakeFromFilesAndScripts)
   }
   EXPECT_FALSE(cEMailFromExternalClient::NewInstanceFromFile(QFileInfo(dir.filePath("fehlt.eml"))));
 
-  // Outlook: the HTML-only mail keeps its source and gets a plain text rendered from the HTML.
+  // Outlook: the HTML-only mail keeps its source and gets a plain text rendered from the HTML, as
+  // the plain part of a mail of ours is (its head without an end tag, code page 1252 references).
   scripts->answers << QString::fromUtf8(cases[2].source);
   const auto outlook = cEMailFromExternalClient::NewInstance("outlook");
   ASSERT_TRUE(outlook);
   EXPECT_EQ(scripts->calls.back().first, "AS_GetSelectedMailFromOutlook");
-  EXPECT_EQ(outlook->BodyPlainText, "Fett & klar");
+  EXPECT_EQ(outlook->BodyPlainText, "Fett & klar – 20€ für Köln");
   EXPECT_FALSE(outlook->sourceAsReportedByExternalClient.isEmpty());
   scripts->answers << QString::fromUtf8(cases[2].source);
   const auto apple = cEMailFromExternalClient::NewInstance("apple mail");

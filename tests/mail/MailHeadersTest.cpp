@@ -20,7 +20,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 namespace {
 
@@ -330,6 +333,90 @@ TEST(MailHeaders, ALongNameAndAnUmlautDomainReadAsTyped)
         EXPECT_GT(lines.size(), 1) << "folded";
         for (const QByteArray& line : lines)
           EXPECT_LE(line.size(), 78) << line.toStdString();
+      }
+    }
+  }
+}
+
+// A word of 40 letters beyond ASCII is longer than one encoded word may be: on both roads each
+// encoded word of the subject and the names holds whole characters, decoded on its own with errors
+// fatal, as a reader does that decodes word by word (Python's reader joins the bytes of
+// neighbouring words first and would not see a character cut in two).
+TEST(MailHeaders, EachEncodedWordHoldsWholeCharacters)
+{
+  const QString word = nameOf(QStringLiteral("äöüßÄÖÜ"), 40);
+  const struct
+  {
+    const char* what;
+    QString text;
+  } cases[] = {
+    {"the word alone", word},
+    {"after a plain word", "Anna " + word},
+    {"between German words", "Grüße " + word + " – 20 €"},
+  };
+  static const QRegularExpression encoded(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)",
+                                          QRegularExpression::CaseInsensitiveOption);
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (server ? " (SMTP)" : " (mail program)"));
+      const Mail mail{c.text, c.text, c.text, "<p>Hallo</p>", ""};
+      QByteArray raw;
+      const QJsonObject message = server ? serverRoad(mail, dir, &raw) : mailProgramRoad(mail, dir, &raw);
+      ASSERT_FALSE(message.isEmpty());
+      EXPECT_EQ(message.value("subject").toString().toStdString(), c.text.toStdString());
+      EXPECT_EQ(message.value("subject_words").toString().toStdString(), c.text.toStdString());
+      // Names the RFC's way (see above).
+      EXPECT_EQ(texts(message.value("from_words")).join(u'|').toStdString(),
+                (c.text + " <" + kFrom + ">").toStdString());
+      EXPECT_EQ(texts(message.value("to_words")).join(u'|').toStdString(), (c.text + " <" + kTo + ">").toStdString());
+      for (const char* name : {"Subject", "From", "To"}) {
+        const QString value = QString::fromLatin1(headerLines(raw, name).join());
+        int words = 0;
+        for (auto it = encoded.globalMatch(value); it.hasNext(); ++words) {
+          const QString base64 = it.next().captured(1);
+          const auto bytes = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+          ASSERT_TRUE(bytes) << name << ": " << base64.toStdString();
+          QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+          const QString text = utf8(*bytes);
+          EXPECT_FALSE(utf8.hasError()) << name << ": a character cut in " << base64.toStdString() << " ("
+                                        << text.toStdString() << ")";
+        }
+        EXPECT_GT(words, 1) << name << ": " << value.toStdString();
+      }
+    }
+  }
+}
+
+// Two blanks in a name, beside a plain word, stay two on both roads, short and folded: where the
+// name goes as encoded words they read so the RFC 2047 way, and where it goes without, they read
+// so as RFC 5322 reads a phrase (Python's newer reader), to which blanks between plain words are
+// one blank and only a quoted string keeps them.
+TEST(MailHeaders, TwoBlanksInANameStay)
+{
+  const QString cases[] = {
+    QStringLiteral("Jürgen  Anna Bäcker"),
+    QStringLiteral("Anna  Bäcker"),
+    QStringLiteral("Jürgen Anna  Muster Bäcker"),
+    QStringLiteral("Anna  Muster"),
+    QStringLiteral("Muster,  Anna"),
+    nameOf(QStringLiteral("Anna  Muster Jürgen  "), 200),
+    nameOf(QStringLiteral("Anna  Muster "), 200),
+  };
+  QTemporaryDir dir;
+  for (const QString& name : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(name.toStdString() + (server ? " (SMTP)" : " (mail program)"));
+      const Mail mail{name, name, "Einladung", "<p>Hallo</p>", ""};
+      QByteArray raw;
+      const QJsonObject message = server ? serverRoad(mail, dir, &raw) : mailProgramRoad(mail, dir, &raw);
+      ASSERT_FALSE(message.isEmpty());
+      for (const auto& [header, field, address] : {std::tuple{"From", "from", kFrom}, std::tuple{"To", "to", kTo}}) {
+        const bool encoded = headerLines(raw, header).join().contains("=?");
+        const QString read =
+          texts(message.value(QString::fromLatin1(field) + (encoded ? "_words" : "_names"))).join('|');
+        EXPECT_EQ(read.toStdString(), (encoded ? name + " <" + address + ">" : name).toStdString())
+          << headerLines(raw, header).join("\n").toStdString();
       }
     }
   }

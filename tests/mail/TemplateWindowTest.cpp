@@ -32,6 +32,7 @@
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
@@ -42,6 +43,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/RecordWindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -222,6 +224,82 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
   EXPECT_EQ(window->control<QLineEdit>("TF_CurIndex")->text(), "1");
   EXPECT_TRUE(window->control<QCheckBox>("cb_checkForUnsubscribers")->isChecked());
   EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+}
+
+// "Testmail..." sends to the logged-in user alone, and its help tag says where: the user's own
+// address, not the sender the template shows; for a user who is a job, the job's address. With
+// several mail servers the first is chosen.
+TEST_F(TemplateWindowTest, TheTestMailsHelpTagNamesTheLoggedInUsersOwnAddress)
+{
+  exec("insert into smtpmailservers (address) values ('smtp2.example.org')");
+  cSMTPServer::ForgetCachedServers();
+  const auto helpTag = [](winEmailTemplate* window) {
+    const auto* item = window->findChild<QAction*>(QStringLiteral("TI_Testmail"));
+    return item ? item->toolTip() : QStringLiteral("no item");
+  };
+  auto* window = open(cEmailTemplate::New());
+  EXPECT_EQ(helpTag(window), "Versendet die Vorlage an anna@example.org");
+  EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+  auto* servers = window->control<cPopup>("PU_Mailserver");
+  EXPECT_GE(servers->count(), 2);
+  EXPECT_EQ(servers->currentIndex(), 0);
+
+  static const ProgramUser clara = [] {
+    exec("insert into companies (id, name) values (96101, 'Testmail Verlag') on conflict do nothing");
+    exec(
+      "insert into companyunits (id, name, type, companies_id, parent_id) values (96102, 'Redaktion', "
+      "'Abteilung', 96101, 1) on conflict do nothing");
+    ProgramUser made =
+      makeProgramUser(QStringLiteral("testmail_clara"), cPermissionValues::All(), 96102, QStringLiteral("Clara"));
+    exec("update personen set emailadresse = 'clara@example.org' where id = " + number(made.personId));
+    exec("update jobs set emailadresse = 'clara.redaktion@example.org' where id = " + number(made.jobId));
+    return made;
+  }();
+  connectAs(clara);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(clara.role));
+  EXPECT_EQ(helpTag(open(cEmailTemplate::New())), "Versendet die Vorlage an clara.redaktion@example.org");
+}
+
+// The template window adds "Undo" and "Redo" to the record windows' shared Edit menu, once for all
+// windows; they take back and take again what was typed in the focused field, and stay off when
+// the field has no such step.
+TEST_F(TemplateWindowTest, UndoAndRedoJoinTheEditMenuOnceAndActOnTheFocusedField)
+{
+  auto* window = open(cEmailTemplate::New());
+  open(cEmailTemplate::New());
+  MenuItem* edit = MenuBars::MB_MVC().Child(QStringLiteral("EditMenu"));
+  ASSERT_TRUE(edit);
+  QStringList names;
+  for (int i = 0; i < edit->Count(); ++i)
+    names << edit->Item(i)->Name();
+  EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"EditUndo", "EditRedo"}));
+  EXPECT_EQ(names.count("EditUndo"), 1) << "a second window adds no second pair";
+  MenuItem* undo = edit->Child(QStringLiteral("EditUndo"));
+  MenuItem* redo = edit->Child(QStringLiteral("EditRedo"));
+  ASSERT_TRUE(undo && redo);
+  EXPECT_EQ(undo->Text(), "Undo");
+  EXPECT_EQ(undo->KeyboardShortcut(), "Z");
+  EXPECT_EQ(redo->Text(), "Redo");
+  EXPECT_EQ(redo->KeyboardShortcut(), "R");
+
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  QLineEdit* subject = window->TF_subject();
+  subject->setFocus(Qt::TabFocusReason);
+  subject->selectAll();
+  const QString before = subject->text();
+  QTest::keyClicks(subject, "Neuer Betreff");
+  const auto states = [&] {
+    MenuHandlers::EnableMenuItems(*edit);
+    return std::pair{undo->Enabled(), redo->Enabled()};
+  };
+  EXPECT_EQ(states(), std::pair(true, false));
+  EXPECT_TRUE(MenuHandlers::Route(*undo));
+  EXPECT_EQ(subject->text(), before);
+  EXPECT_EQ(states(), std::pair(false, true));
+  EXPECT_TRUE(MenuHandlers::Route(*redo));
+  EXPECT_EQ(subject->text(), "Neuer Betreff");
+  EXPECT_EQ(states(), std::pair(true, false));
 }
 
 TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)

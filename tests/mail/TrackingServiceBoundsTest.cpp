@@ -251,6 +251,33 @@ TEST_F(TrackingServiceBounds, BehindAWebServerTheBoundPerAddressIsTheWholeOne)
   EXPECT_TRUE(answered.contains("image/gif")) << answered.toStdString();
 }
 
+// A bound of no connections (from one address or at all) or of no time would leave the service
+// serving nobody: such settings are refused at the start, behind a web server too, where the
+// bound per address is otherwise the whole one.
+TEST_F(TrackingServiceBounds, ABoundOfNothingIsRefusedAtTheStart)
+{
+  const QString refused = QStringLiteral(
+    "relavo-tracking: MaxConnections, MaxConnectionsPerAddress or RequestTimeoutSeconds is no number above 0");
+  const struct
+  {
+    QStringList settings;
+    QString said;  // the start of what the service says
+  } cases[] = {
+    {{"MaxConnectionsPerAddress = 0"}, refused},
+    {{"CertificateFile =", "MaxConnectionsPerAddress = 0"}, refused},
+    {{"MaxConnectionsPerAddress = -3"}, refused},
+    {{"MaxConnectionsPerAddress = zwei"}, refused},
+    {{"MaxConnections = 0"}, refused},
+    {{"RequestTimeoutSeconds = 0"}, refused},
+    {{"MaxConnectionsPerAddress = 1"}, QStringLiteral("started: relavo-tracking: listening on https://")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings.join(QStringLiteral("; ")).toStdString());
+    const QString said = TrackingTestService::instance().refusalOf(c.settings);
+    EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+  }
+}
+
 // The connections of an IPv6 peer count for its /64 network, which one host may hold whole; those
 // of an IPv4 peer, also as an IPv6 socket shows it, for its address.
 TEST(TrackingListenerCountedAddress, IPv4ByAddressIPv6ByNetwork)

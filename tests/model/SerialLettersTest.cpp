@@ -2,6 +2,7 @@
 // CSV read back by Python's csv, the data source of real partners, the Word letters read back by
 // python-docx, the contact records psql sees, and a second request while a merge runs.
 #include "FileReadBack.h"
+#include "ImportedRows.h"
 #include "PartnerTestSupport.h"
 #include "ProcessEventsUntil.h"
 #include "SmallDisk.h"
@@ -292,6 +293,54 @@ protected:
     return list;
   }
 
+  // Imported press contacts: jobs in units of several media (departments, a head office, a site
+  // elsewhere), generated jobs each in a unit of its own after them, and persons without a job,
+  // names and places with umlauts. The recipient set holds their jobs, or the person without one.
+  std::shared_ptr<cContactPartnerSelection> importedRecipients(int generated)
+  {
+    std::vector<QStringList> rows{
+      {"Jörg", "Müller", "Herr", "Sehr geehrter Herr Müller", "Süddeutsche Rundschau", "Feuilleton", "Hauptstraße 5",
+       "80331", "München"},
+      {"Änne", "Weiß", "Frau", "Liebe Frau Weiß", "Süddeutsche Rundschau", "Politik", "Hauptstraße 5", "80331",
+       "München"},
+      {"Özlem", "Çelik", "Frau", "Sehr geehrte Frau Çelik", "Kölner Blatt", "", "Domplatz 1", "50667", "Köln"},
+      {"Björn", "Strauß", "Herr", "Lieber Björn", "Kölner Blatt", "Lokales – Köln", "Domplatz 1", "50667", "Köln"},
+      {"Ines", "Förster", "Frau", "Liebe Ines", "Radio Nord", "Studio Kiel", "Förde 2", "24103", "Kiel"},
+      {"Jürgen", "Faß", "Herr", "Hallo Jürgen", "", "", "", "", "", "Gartenweg 3", "20095", "Hamburg"},
+      {"Sören", "Kühn", "Herr", "Moin Sören", "", "", "", "", "", "Elbchaussee 7", "22763", "Hamburg"},
+    };
+    for (int k = 0; k < generated; ++k)
+      rows.push_back({"Grete", QStringLiteral("Käfer %1").arg(k), "Frau", QStringLiteral("Liebe Frau Käfer %1").arg(k),
+                      QStringLiteral("Medium Ä%1").arg(k), QStringLiteral("Redaktion %1").arg(k),
+                      QStringLiteral("Lindenallee %1").arg(k), "10115", "Berlin"});
+    const auto imported = ImportedRows::Import(
+      {"Vorname", "Nachname", "Anrede_adresse", "Anrede_brief (privat)", "Name (Firma)", "Name d. Abteilung/Standorts",
+       "Strasse (Firma)", "PLZ (Firma)", "Ort (Firma)", "Strasse (privat)", "PLZ (privat)", "Ort (privat)"},
+      rows);
+    cModelIDSelection ids;
+    for (const GridImport::RowResult& row : imported)
+      ids.AddModelId(row.jobId != 0 ? cModelID("jobs", cID(row.jobId, false))
+                                    : cModelID("personen", cID(row.personId, false)));
+    return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  }
+
+  // The merge of recipients in hand, each read alone from its own record as a single record
+  // reads its unit and person; waited for.
+  bool runMergeOfEachAlone(const cContactPartnerSelection& set, const QString& templatePath)
+  {
+    std::vector<cMailMergeTask::Recipient> recipients;
+    for (qint64 i = 0; i < set.Count(); ++i) {
+      const auto partner = set.getContactPartnerForIndex(i);
+      recipients.push_back(
+        {partner->Name(), partner->getAnschriftPreferred()->stringValue(), partner->getAnredeBrief()});
+    }
+    cMailMergeTask task(std::move(recipients), templatePath, nullptr, mDir.filePath("Desktop"));
+    bool ended = false;
+    QObject::connect(&task, &cMailMergeTask::ended, [&] { ended = true; });
+    task.Start();
+    return ProcessEventsUntil([&] { return ended; }, 30000);
+  }
+
   QTemporaryDir mDir;
   std::shared_ptr<RecordingDesktopLauncher> mDesktop = std::make_shared<RecordingDesktopLauncher>();
   ScopedDesktopLauncher mScopedDesktop{mDesktop};
@@ -514,6 +563,66 @@ TEST_F(SerialLetters, SecondRequestWhileOneRuns)
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
   EXPECT_EQ(QDir(mDir.filePath("Desktop/Lauf")).entryList(QDir::Files).size(), 40);
+}
+
+// Letters to imported contacts read from the set a batch at a time, the units and persons of a
+// batch's jobs as one set, are the letters each recipient read alone gives, name for name and
+// paragraph for paragraph as python-docx reads them, one address block per letter and three.
+TEST_F(SerialLetters, LettersOfImportedJobsReadInBatchesAreThoseOfEachRecipientAlone)
+{
+  const auto set = importedRecipients(130);
+  ASSERT_EQ(set->Count(), 137);
+  for (const int blocks : {1, 3}) {
+    SCOPED_TRACE(blocks);
+    const QString inBatches = QStringLiteral("Satz%1").arg(blocks);
+    const QString alone = QStringLiteral("Einzeln%1").arg(blocks);
+    mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+    ASSERT_TRUE(runMerge(set, makeTemplate(inBatches + ".docx", blocks)));
+    ASSERT_TRUE(runMergeOfEachAlone(*set, makeTemplate(alone + ".docx", blocks)));
+    const QJsonObject read = letters(mDir.filePath("Desktop/" + inBatches));
+    EXPECT_EQ(read.size(), (137 + blocks - 1) / blocks);
+    EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + alone)));
+    if (blocks == 1) {
+      EXPECT_EQ(
+        texts(read.value("Müller,Jörg.docx")),
+        (QStringList{"Betreff: Einladung", "Süddeutsche Rundschau\nHerr Jörg Müller\nHauptstraße 5\n80331 München",
+                     "Sehr geehrter Herr Müller,"}));
+      EXPECT_EQ(texts(read.value("SörenKühn.docx")),
+                (QStringList{"Betreff: Einladung", "Herr Sören Kühn\nElbchaussee 7\n22763 Hamburg", "Moin Sören,"}));
+    }
+  }
+}
+
+// A recipient whose records are gone by the time its batch is read (another user deleted its
+// unit) ends the merge: the letters of the batches before stay, and the user learns why and how
+// many were written.
+TEST_F(SerialLetters, ARecipientGoneWhileTheLettersAreMadeEndsThemSayingHowManyWereWritten)
+{
+  const auto set = importedRecipients(130);
+  const cModelID late(set->getKeyForZeroBasedIndex(120));
+  ASSERT_EQ(late.TableName(), "jobs");
+  TestDatabase::instance().exec("delete from companyunits where id = (select companyunits_id from jobs where id = " +
+                                late.ID().getAsSQLFriendlyString() + ")");
+  ASSERT_TRUE(runMerge(set, makeTemplate("Weg.docx", 1)));
+  const QString folder = mDir.filePath("Desktop/Weg");
+  const QStringList written = QDir(folder).entryList({"*.docx"}, QDir::Files);
+  EXPECT_GT(written.size(), 0);
+  EXPECT_LE(written.size(), 120);
+  EXPECT_EQ(letters(folder).keys(), written);
+  const QString gone = set->getContactPartnerForIndex(120)->Name();
+  EXPECT_FALSE(written.contains(QString(gone).remove(' ') + ".docx"));
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  const QRegularExpression told(
+    QStringLiteral(
+      "^Die Serienbriefe wurden abgebrochen\\. Die Anschrift von „%1“ ließ sich nicht lesen: .+\\. %2 von 137 "
+      "Serienbriefen wurden in den Ordner „%3“ geschrieben\\.$")
+      .arg(QRegularExpression::escape(gone))
+      .arg(written.size())
+      .arg(QRegularExpression::escape(folder)));
+  EXPECT_TRUE(told.match(mUi->messages()[0].message).hasMatch()) << mUi->messages()[0].message.toStdString();
+  EXPECT_TRUE(mUi->confirmations().empty());
+  for (const auto& progress : mUi->progressRecords())
+    EXPECT_TRUE(progress.closed);
 }
 
 // A template with fields the letters cannot fill names them before any letter is written: kept

@@ -87,6 +87,38 @@ TEST(ListboxModel, EveryBatchKeepsTheModelConsistent)
   EXPECT_TRUE(ModelTesterScope::failures().isEmpty()) << ModelTesterScope::failures().join('\n').toStdString();
 }
 
+// The pictures of the records' tables are the list's: new rows show them, unless they bring their
+// own for a table.
+TEST(ListboxModel, TablePicturesStayWhenTheRowsAreReplaced)
+{
+  const auto rowsOf = [](std::initializer_list<const char*> tables) {
+    ListRows rows;
+    rows.setColumnCount(1);
+    rows.insertLocalRows(0, int(tables.size()), 0, false);
+    int row = 0;
+    for (const char* table : tables) {
+      rows.setRecord(row, QString::fromLatin1(table), row + 1);
+      ++row;
+    }
+    return rows;
+  };
+  ListboxModel model;
+  model.setTablePicture(QStringLiteral("personen"), QStringLiteral("person"));
+  model.setTablePicture(QStringLiteral("jobs"), QStringLiteral("job"));
+  ListRows own = rowsOf({"Personen", "jobs", "contacts"});
+  own.setTablePicture(QStringLiteral("jobs"), QStringLiteral("own job"));
+  model.replaceAll(std::move(own));
+  const auto picture = [&model](int row) {
+    return model.data(model.index(row, 0), ListboxModel::PictureRole).toString();
+  };
+  EXPECT_EQ(picture(0), "person");
+  EXPECT_EQ(picture(1), "own job");
+  EXPECT_EQ(picture(2), "") << "a table without a picture";
+  model.replaceAll(ListRows());
+  model.replaceAll(rowsOf({"jobs"}));
+  EXPECT_EQ(picture(0), "own job") << "kept from the rows before";
+}
+
 // Check marks, types and edits: a check-box cell answers CheckStateRole and is checkable, an
 // editable one is editable; only a changed value counts as the user's edit.
 TEST(ListboxModel, CellKindsAndUserEdits)

@@ -3,7 +3,9 @@
 // opening web addresses.
 
 #include "db/PgHandles.h"
+#include "db/cJSONDatabase.h"
 #include "db/cRecordSet.h"
+#include "db/gui/DatabaseFieldPictures.h"
 #include "db/gui/RecordSetPictures.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -13,6 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -127,6 +132,34 @@ TEST_F(Pictures, FromARecordSetColumnInBase64)
   EXPECT_EQ(RecordSetPictures::getAsPictureFromBinaryString(rs, 1).pixelColor(0, 0), QColor(Qt::yellow));
   EXPECT_TRUE(RecordSetPictures::getAsPictureFromBinaryString(rs, "foto").isNull());
   EXPECT_TRUE(RecordSetPictures::getAsPictureFromBinaryString(rs, 2).isNull());
+}
+
+// A field of the JSON service's answer: an image file's bytes sent as one character a byte, a
+// picture written as text, and values that hold no picture.
+TEST_F(Pictures, FromAFieldOfTheJSONService)
+{
+  const QByteArray png = PictureExtension::stringValue(testPicture());
+  const QString ppm = QStringLiteral("P3\n2 1\n255\n255 0 0 0 0 255\n");
+  QJsonObject row{{"png", QString::fromLatin1(png)},
+                  {"ppm", ppm},
+                  {"text", "keine Bilddaten"},
+                  {"umlaut", QStringLiteral("Bild von Jürgen ✓")},
+                  {"leer", QJsonValue::Null}};
+  const QString answer = QString::fromUtf8(QJsonDocument(QJsonArray{row}).toJson(QJsonDocument::Compact));
+  const std::shared_ptr<cJSONRecordSet> rows = cJSONDatabase::ReadAnswer(answer).rows;
+  ASSERT_NE(rows, nullptr);
+  const auto picture = [&](const char* name) {
+    const std::optional<cJSONDatabaseField> field = rows->Field(QString::fromLatin1(name));
+    return field ? DatabaseFieldPictures::PictureValue(*field) : QImage(1, 1, QImage::Format_Mono);
+  };
+  const QImage fromBytes = picture("png");
+  EXPECT_EQ(fromBytes.size(), QSize(24, 12));
+  EXPECT_EQ(fromBytes.pixelColor(0, 0), QColor(Qt::yellow));
+  const QImage fromText = picture("PPM");
+  EXPECT_EQ(fromText.size(), QSize(2, 1));
+  EXPECT_EQ(fromText.pixelColor(1, 0), QColor(Qt::blue));
+  for (const char* none : {"text", "umlaut", "leer"})
+    EXPECT_TRUE(picture(none).isNull()) << none;
 }
 
 TEST_F(Pictures, FromALocalWebServer)

@@ -5,7 +5,7 @@
 # that part is skipped and said.
 #   local-cluster.sh SCRIPTS_DIR
 set -uo pipefail
-scripts=${1:?usage: local-cluster.sh SCRIPTS_DIR}
+scripts=$(cd "${1:?usage: local-cluster.sh SCRIPTS_DIR}" && pwd)
 dir=$(mktemp -d "${TMPDIR:-/tmp}/relavo-local-cluster.XXXXXX")
 other=""
 failures=0
@@ -71,5 +71,12 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "skipped: another account (needs root to make a throw-away account)"
 fi
+
+# Stopped by its folder given relative to where one stands (as root the server's programs run
+# from /), the server is gone.
+(cd "$(dirname "$dir")" && "$scripts/pg-cluster" stop "$(basename "$dir")")
+check "a cluster stopped by a relative folder takes no connection" refused \
+  psql -X -w -h "$sock" -p "$PGPORT" -U postgres -d postgres -c "select 1"
+check "a cluster stopped by a relative folder has no server process" ok test ! -e "$dir/data/postmaster.pid"
 
 [ "$failures" -eq 0 ]

@@ -5,6 +5,7 @@
 #include "UserTestSupport.h"
 
 #include "foundation/InstallationSettings.h"
+#include "platform/gui/NamedPictures.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
 #include "ui/windows/login/winLogIn.h"
@@ -15,10 +16,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -106,6 +109,47 @@ TEST_F(winLogInTest, TheFirstStartOffersTheDemonstrationLogin)
   InstallationSettings::setValue(Key::DemoServerPort, QStringLiteral("54321"));
   Preferences::reset();
   EXPECT_EQ(winLogIn().TF_ServerPort->text(), "54321");
+}
+
+// The logo picture is the window's backdrop, at both font sizes: wherever no control lies, the
+// window shows the logo as drawn for its size.
+TEST_F(winLogInTest, TheLogoIsTheBackdrop)
+{
+  const QIcon logo = NamedPictures::pic_logo();
+  ASSERT_FALSE(logo.isNull());
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    winLogIn dialog;
+    dialog.show();
+    const QImage shown = dialog.grab().toImage();
+    const QImage drawn = logo.pixmap(dialog.size(), shown.devicePixelRatio())
+                           .toImage()
+                           .scaled(shown.size())
+                           .convertToFormat(shown.format());
+    QList<QRect> controls;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible())
+        controls << child->geometry().adjusted(-3, -3, 3, 3);
+    int compared = 0;
+    int differing = 0;
+    QSet<QRgb> colours;
+    for (int y = 2; y < dialog.height(); y += 5)
+      for (int x = 2; x < dialog.width(); x += 5) {
+        if (std::any_of(controls.begin(), controls.end(), [&](const QRect& r) { return r.contains(x, y); }))
+          continue;
+        const QPoint at(int(x * shown.devicePixelRatio()), int(y * shown.devicePixelRatio()));
+        const QColor a = shown.pixelColor(at);
+        const QColor b = drawn.pixelColor(at);
+        ++compared;
+        colours.insert(b.rgb());
+        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
+          ++differing;
+      }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(differing, 0) << "of " << compared << " points";
+    EXPECT_GT(colours.size(), 20) << "the logo is a picture, not a plain colour";
+  }
 }
 
 // The demonstration password goes with the demonstration login on the demonstration server only.
@@ -220,9 +264,11 @@ TEST_F(winLogInTest, TheLoginLoopAgainstTheServer)
     QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
   EXPECT_EQ(messages[0], authentication);
   EXPECT_EQ(messages[1], authentication);
-  EXPECT_TRUE(
-    messages[2].startsWith("Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. "
-                           "Stimmen Server und Port, und läuft der Datenbankserver?\n\nconnection to server"))
+  // libpq's own text follows as the detail, in whichever language it speaks.
+  const QString notListening = QStringLiteral(
+    "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. Stimmen Server und Port, und läuft "
+    "der Datenbankserver?\n\n");
+  EXPECT_TRUE(messages[2].startsWith(notListening) && messages[2].size() > notListening.size())
     << messages[2].toStdString();
   EXPECT_FALSE(messages[2].contains('\t'));
   EXPECT_EQ(messages[3], "Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
@@ -256,38 +302,32 @@ TEST_F(winLogInTest, TheInstallationsPortWinsForTheDemonstrationLogin)
   EXPECT_EQ(winLogIn().TF_ServerPort->text(), "5433");
 }
 
+// Each reason has its sentence; libpq's or the server's text follows as the detail, line by line
+// without libpq's tab indent, except where the sentence says all there is.
 TEST_F(winLogInTest, ConnectionFailuresReadGerman)
 {
+  const QString libpq = QStringLiteral("erste Zeile\n\tzweite Zeile");
   const struct
   {
-    const char* name;
-    const char* libpq;
-    const char* sqlState;
+    ConnectFailure why;
     const char* sentence;
+    bool detail;
   } cases[] = {
-    {"nobody listens",
-     "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running on that host "
-     "and accepting TCP/IP connections?",
-     "", "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an."},
-    {"unknown host", "could not translate host name \"nirgends\" to address: Name or service not known", "",
-     "Den Server gibt es nicht: sein Name ist unbekannt."},
-    {"no such database", "FATAL:  database \"x\" does not exist", "3D000",
-     "Die Datenbank gibt es auf diesem Server nicht."},
-    {"refused by the host rules", "FATAL:  no pg_hba.conf entry for host", "28000",
-     "Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu."},
-    {"silent server", "Der Server 10.0.0.1 hat am Port 5432 nicht innerhalb von 10 Sekunden geantwortet.", "",
-     "Der Server antwortet nicht."},
-    {"something else", "SSL SYSCALL error: EOF detected", "",
-     "Die Verbindung zur Datenbank konnte nicht hergestellt werden."},
+    {ConnectFailure::WrongLogin, "Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?", false},
+    {ConnectFailure::LoginDisabled, "Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.", false},
+    {ConnectFailure::NoSuchDatabase, "Die Datenbank gibt es auf diesem Server nicht.", true},
+    {ConnectFailure::HostNotAllowed, "Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu.", true},
+    {ConnectFailure::ServerFull, "Der Server nimmt im Moment keine weiteren Verbindungen an.", true},
+    {ConnectFailure::NotListening, "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an.", true},
+    {ConnectFailure::UnknownHost, "Den Server gibt es nicht: sein Name ist unbekannt.", true},
+    {ConnectFailure::NoAnswer, "Der Server antwortet nicht.", true},
+    {ConnectFailure::Other, "Die Verbindung zur Datenbank konnte nicht hergestellt werden.", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString message =
-      winLogIn::ConnectionFailureMessage(QString::fromUtf8(c.libpq), QString::fromUtf8(c.sqlState));
+    SCOPED_TRACE(c.sentence);
+    const QString message = winLogIn::ConnectionFailureMessage(libpq, c.why);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.sentence))) << message.toStdString();
-    // libpq's text follows as the detail, without its tab indent.
-    EXPECT_TRUE(message.contains("\n\n" + QString::fromUtf8(c.libpq).section('\n', 0, 0))) << message.toStdString();
-    EXPECT_FALSE(message.contains('\t'));
+    EXPECT_EQ(message.endsWith("\n\nerste Zeile\nzweite Zeile"), c.detail) << message.toStdString();
   }
 }
 

@@ -12,7 +12,6 @@
 #include <QScopeGuard>
 
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -197,7 +196,7 @@ TEST_F(ServerGuard, TheLargeObjectsAreTakenAwayByASuperuserOrTheSetupStops)
     environment.insert("PGPASSWORD", password);
     psql.setProcessEnvironment(environment);
     psql.start("psql", {"-X", "-q", "-w", "-h", db.host(), "-p", QString::number(db.port()), "-U", login, "-d", scratch,
-                        "-f", RELAVO_SQL_DIR "/00_large_objects.sql"});
+                        "-f", RELAVO_SQL_DIR "/00_login_bounds.sql"});
     EXPECT_TRUE(psql.waitForFinished(60000));
     return std::make_pair(psql.exitCode(), QString::fromUtf8(psql.readAllStandardError()));
   };
@@ -274,12 +273,7 @@ TEST_F(ServerGuard, OneLoginCannotFillTheServer)
   std::vector<PgConnPtr> sessions;
   for (int i = 0; i < 20; ++i)
     sessions.push_back(as(busy));
-  try {
-    as(busy);
-    FAIL() << "a 21st session was let in";
-  } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too many connections")) << e.what();
-  }
+  EXPECT_EQ(TestDatabase::instance().refusalOf(busy, kPassword), "53300") << "a 21st session was let in";
 }
 
 }  // namespace

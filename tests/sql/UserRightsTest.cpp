@@ -11,7 +11,6 @@
 
 #include <map>
 #include <ostream>
-#include <stdexcept>
 
 namespace {
 
@@ -97,6 +96,11 @@ protected:
   {
     const Login& login = name == "nobody" ? sNobody : sLogins.at(name);
     return TestDatabase::instance().connectAs(login.role, login.password);
+  }
+  static QString refusalOf(const std::string& name)
+  {
+    const Login& login = sLogins.at(name);
+    return TestDatabase::instance().refusalOf(login.role, login.password);
   }
 
   static inline std::map<std::string, Login> sLogins;
@@ -212,12 +216,8 @@ TEST_F(UserRights, ASwitchedOffUserCannotLogIn)
   const PgConnPtr open = as("gerd");
   const QString id = sqlValue(admin.get(), "select id from rvusers where personen_id = 706");
   sqlValue(admin.get(), "select f_rvusers_set_active(" + id + ", false)");
-  try {
-    as("gerd");
-    FAIL() << "a switched-off user got in";
-  } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("not permitted to log in")) << e.what();
-  }
+  // 28000, after the right password: the login may not log in.
+  EXPECT_EQ(refusalOf("gerd"), "28000");
   // Its open session has been ended.
   EXPECT_TRUE(sessionEnded(open.get()));
   sqlValue(admin.get(), "select f_rvusers_set_active(" + id + ", true)");

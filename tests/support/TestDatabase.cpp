@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "db/DB.h"
+#include "db/cInternalPGDatabase.h"
 
 #include <libpq-fe.h>
 
@@ -137,6 +138,12 @@ PgConnPtr TestDatabase::connect() const { return connectTo(mName, mOwner, mOwner
 PgConnPtr TestDatabase::connectAs(const QString& user, const QString& password, const QString& database) const
 {
   return connectTo(database.isEmpty() ? mName : database, user, password);
+}
+
+QString TestDatabase::refusalOf(const QString& user, const QString& password, const QString& database) const
+{
+  cInternalPGDatabase attempt(mHost, mPort, database.isEmpty() ? mName : database, user, password);
+  return attempt.Connect() ? QString() : attempt.SQLState();
 }
 
 void TestDatabase::pointDBModule(const QString& user, const QString& password) const

@@ -34,6 +34,9 @@ public:
   // A new connection to the test database (or to another database of the test server) with the
   // given login, as psql would make it.
   PgConnPtr connectAs(const QString& user, const QString& password, const QString& database = QString()) const;
+  // The SQLSTATE with which the server refuses a connection of that login, empty when it lets the
+  // login in (and the connection is closed again) or when it never answered.
+  QString refusalOf(const QString& user, const QString& password, const QString& database = QString()) const;
 
   // Points the program's DB module at this database with the given login; the next
   // DB::getUserConnection() connects with it. A connection of another login is closed first.

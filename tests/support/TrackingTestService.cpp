@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -62,10 +63,9 @@ TrackingTestService::~TrackingTestService() { stop(); }
 
 QString TrackingTestService::caFile() const { return QDir(mDir.path()).filePath(QStringLiteral("ca.pem")); }
 
-void TrackingTestService::start()
+void TrackingTestService::writeSettings(const QString& config, const QStringList& moreSettings) const
 {
   const TestDatabase& db = TestDatabase::instance();
-  const QString config = QDir(mDir.path()).filePath(QStringLiteral("tracking.conf"));
   QFile file(config);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw std::runtime_error("TrackingTestService: cannot write its settings");
@@ -73,7 +73,6 @@ void TrackingTestService::start()
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   QStringList lines{
     QStringLiteral("ListenAddress = 127.0.0.1"),
-    QStringLiteral("ListenPort = %1").arg(mPort),
     QStringLiteral("CertificateFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.pem")),
     QStringLiteral("PrivateKeyFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.key")),
     QStringLiteral("DatabaseHost = ") + db.host(),
@@ -87,10 +86,18 @@ void TrackingTestService::start()
     QStringLiteral("ProxyPassword = ") + proxyPassword(),
     QStringLiteral("TrackingSigningSecret = ") + QString::fromUtf8(signingKey()),
   };
-  lines << mMoreSettings;
+  // The first start takes the port the service chooses without one (a free port, which it names);
+  // a restart keeps the port the program was pointed at.
+  if (mPort != 0)
+    lines << QStringLiteral("ListenPort = %1").arg(mPort);
+  lines << moreSettings;
   file.write(lines.join(u'\n').toUtf8() + '\n');
-  file.close();
+}
 
+void TrackingTestService::start()
+{
+  const QString config = QDir(mDir.path()).filePath(QStringLiteral("tracking.conf"));
+  writeSettings(config, mMoreSettings);
   const QRegularExpressionMatch m =
     startServerProcess(mProcess, QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config},
                        QStringLiteral("listening on (https?://127\\.0\\.0\\.1:(\\d+))"), "TrackingTestService", 30000);
@@ -114,6 +121,27 @@ void TrackingTestService::restart(const QStringList& moreSettings)
   stop();
   mMoreSettings = moreSettings;
   start();
+}
+
+QString TrackingTestService::refusalOf(const QStringList& moreSettings) const
+{
+  const QString config = QDir(mDir.path()).filePath(QStringLiteral("refused.conf"));
+  // Not on the running service's port, so that a service that starts says so.
+  writeSettings(config, QStringList{QStringLiteral("ListenPort = 0")} + moreSettings);
+  QProcess service;
+  service.start(QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config});
+  QByteArray said;
+  QElapsedTimer clock;
+  clock.start();
+  while (!service.waitForFinished(100)) {
+    said += service.readAllStandardOutput();
+    if (said.contains('\n') || clock.elapsed() > 30000) {
+      service.kill();
+      service.waitForFinished(5000);
+      return QStringLiteral("started: ") + QString::fromUtf8(said).trimmed();
+    }
+  }
+  return QString::fromUtf8(service.readAllStandardError()).trimmed();
 }
 
 void TrackingTestService::configureProgram() const

@@ -42,6 +42,9 @@ public:
   // database), and with these lines of settings more ("RequestTimeoutSeconds = 2"); restart()
   // without them brings the service back to its usual settings.
   void restart(const QStringList& moreSettings = {});
+  // What the service says on its error output when it refuses to start with these lines of
+  // settings more ("started: <its first line>" when it starts all the same).
+  QString refusalOf(const QStringList& moreSettings) const;
 
   ~TrackingTestService();
   TrackingTestService(const TrackingTestService&) = delete;
@@ -49,6 +52,7 @@ public:
 
 private:
   TrackingTestService();
+  void writeSettings(const QString& config, const QStringList& moreSettings) const;
   void start();
   void stop();
   HttpsResponse perform(HttpsClient::Request request) const;

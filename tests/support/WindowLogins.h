@@ -74,6 +74,22 @@ inline std::shared_ptr<cPGDatabase> Connect(Kind kind = Kind::AllRights)
   return DB::getUserConnection(true, true);
 }
 
+// What a window test runs as: each login that lacks a right beside the one that has them all, on a
+// record its own person made or another's, and whether the login may change that record.
+struct RightsCase
+{
+  const char* name;
+  Kind login;
+  bool ownRecord;  // made by the login's own person
+  bool mayChange;
+};
+inline constexpr RightsCase kRightsCases[] = {
+  {"read only", Kind::ReadOnly, false, false},
+  {"own records only, another's record", Kind::OwnRecordsOnly, false, false},
+  {"own records only, its own record", Kind::OwnRecordsOnly, true, true},
+  {"every right", Kind::AllRights, false, true},
+};
+
 // The login's user as the login dialog makes it, its rights read from its users row. Connects
 // first.
 inline std::shared_ptr<cCurUser> User(Kind kind)

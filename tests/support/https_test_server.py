@@ -73,6 +73,9 @@ class Handler(BaseHTTPRequestHandler):
     def do_HEAD(self):
         self.answer(send_body=False)
 
+    # Any other method a client names is logged and answered as GET is.
+    do_PUT = do_DELETE = do_OPTIONS = do_PATCH = do_GET
+
     def answer(self, send_body):
         length = int(self.headers.get("Content-Length") or 0)
         request_body = self.rfile.read(length) if length else b""

@@ -9,10 +9,14 @@
 #include "tools/import/ExcelSheetExtensions.h"
 #include "tools/import/ExcelSheetLoad.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -593,4 +597,72 @@ TEST_F(ExcelRead, TheGridHoldsOnlyTheTextsOfItsRows)
   const ListRows narrow = ExcelSheetLoad::GridRows(result.rows, 3);
   EXPECT_EQ((QStringList{narrow.cellText(0, 2), narrow.cellText(0, 5), narrow.cellText(1, 1)}),
             (QStringList{"Name", "", "x"}));
+}
+
+// A cell's formula is kept with it, so it counts in the bound of the sheet's texts beside the
+// cell's text: long formulas in a few cells stop the reading as long texts would.
+TEST(ExcelSheet, FormulasCountInTheBoundOfTheTexts)
+{
+  const QString formula = QStringLiteral("SUMME(A1:A9)&amp;") + QString(390, u'X');
+  const auto stoppedAt = [&](int cells) {
+    QString rows;
+    for (int c = 1; c <= cells; ++c)
+      rows += QStringLiteral(R"(<row r="%1"><c r="A%1"><f>%2</f><v>%1</v></c></row>)").arg(c).arg(formula);
+    QByteArray xml =
+      (QStringLiteral("<worksheet><sheetData>") + rows + QStringLiteral("</sheetData></worksheet>")).toUtf8();
+    QBuffer device(&xml);
+    device.open(QIODevice::ReadOnly);
+    XlsxSheet sheet;
+    QString error;
+    XlsxSheet::Limits limits;
+    limits.texts = 1000;
+    sheet.Read(device, {}, {}, error, limits);
+    return sheet.StoppedAt();
+  };
+  EXPECT_EQ(stoppedAt(2), XlsxSheet::Limit::None);
+  EXPECT_EQ(stoppedAt(3), XlsxSheet::Limit::Texts);
+}
+
+namespace {
+
+// The archive of a file read by a reader that believes the data, not the sizes the archive states:
+// every entry states a few bytes, and gives all it unpacks.
+class StatingFewBytes : public IF_ZipReader
+{
+public:
+  explicit StatingFewBytes(std::unique_ptr<IF_ZipReader> archive) : mArchive(std::move(archive)) {}
+  bool GoToFirstEntry() override { return mArchive->GoToFirstEntry(); }
+  bool GoToNextEntry() override { return mArchive->GoToNextEntry(); }
+  bool CurrentEntry(ZipEntryInfo& entry) override
+  {
+    if (!mArchive->CurrentEntry(entry))
+      return false;
+    entry.uncompressedSize = std::min<qint64>(entry.uncompressedSize, 100);
+    return true;
+  }
+  QIODevice* OpenCurrentEntry() override { return mArchive->OpenCurrentEntry(); }
+  bool FinishEntry() override { return mArchive->FinishEntry(); }
+  int ErrorCode() const override { return mArchive->ErrorCode(); }
+
+private:
+  std::unique_ptr<IF_ZipReader> mArchive;
+};
+
+}  // namespace
+
+// A part that states a few bytes and unpacks beyond its bound is too large, not unreadable: the
+// bound holds for what is unpacked, whatever the archive states.
+TEST_F(ExcelRead, APartUnpackingBeyondItsBoundIsTooLargeWhateverItStates)
+{
+  XlsxFixture fixture;
+  fixture.sheets = {QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")};
+  fixture.workbookElements = QStringLiteral("<x/>").repeated(4500000);
+  const QString path = mDir.filePath(QStringLiteral("lying.xlsx"));
+  fixture.write(path);
+  StatingFewBytes archive(ZipArchives::Get().OpenArchive(path));
+  XlsxBook book;
+  EXPECT_FALSE(book.Load(archive, QFileInfo(path).size()));
+  EXPECT_TRUE(book.ErrorMessage().startsWith(
+    QStringLiteral("Die Datei wird nicht gelesen: Ihr Teil „xl/workbook.xml“ wäre entpackt über 16 MB groß")))
+    << book.ErrorMessage().toStdString();
 }

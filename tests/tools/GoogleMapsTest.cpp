@@ -9,6 +9,8 @@
 #include "platform/gui/WebViews.h"
 #include "tools/GoogleMaps.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
@@ -261,6 +263,28 @@ TEST_F(GoogleMapsDirections, ARouteOfTwoStepsIsAskedForAndReadBack)
     EXPECT_EQ(*value, "");
 }
 
+// An answer of the bound's length is read; one byte more is no answer of the service, and none
+// of its values is kept.
+TEST_F(GoogleMapsDirections, AnAnswerBeyondItsBoundIsNone)
+{
+  QByteArray answer(kTwoSteps);
+  answer.append(QByteArray(GoogleMaps::kMaxDirectionsAnswerBytes - answer.size(), ' '));
+  for (const qint64 extra : {qint64(0), qint64(1)}) {
+    SCOPED_TRACE(extra);
+    QFile file(QDir(server.folder()).filePath(QStringLiteral("route.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(answer + QByteArray(extra, ' '));
+    file.close();
+    server.routeFile(kDirectionsPath, QStringLiteral("route.xml"));
+    GoogleMaps maps;
+    maps.SetLocation(QStringLiteral("Berlin"), QStringLiteral("Potsdam"));
+    maps.RouteDirections();
+    EXPECT_EQ(maps.Answer().toUtf8().size(), extra ? 0 : GoogleMaps::kMaxDirectionsAnswerBytes);
+    EXPECT_EQ(maps.CountSteps(), extra ? 0 : 2);
+    EXPECT_EQ(maps.TotalDistance, extra ? "" : "4,3 km");
+  }
+}
+
 // The request waits in an event loop, the windows painting; once the wait shows, "Abbrechen"
 // ends it and nothing is kept.
 TEST_F(GoogleMapsDirections, ASlowServiceKeepsTheProgramAnsweringAndCanBeCancelled)
@@ -310,6 +334,23 @@ TEST_F(GoogleMapsDirections, TheGeolocationPageGoesToTheViewer)
   maps.getCurrentLocation(*view);
   EXPECT_TRUE(ProcessEventsUntil([&] { return view->url() == QUrl(page); }));
   EXPECT_TRUE(maps.getMapFromHTMLViewer(640, 468, *view).isNull());
+}
+
+// SimEncrypt hides nothing (README): every key of one length gives the same text, and trying the
+// few shifts a key can give reads it back without any.
+TEST_F(GoogleMapsTest, SimEncryptKeepsNothingSecret)
+{
+  const QString secret = QStringLiteral("Kennwort: Sommer 2027");
+  const QString hidden = GoogleMaps::SimEncrypt(QStringLiteral("Schlüssel"), secret);
+  EXPECT_EQ(hidden, GoogleMaps::SimEncrypt(QStringLiteral("123456789"), secret));
+  QStringList readings;
+  for (int shift = 0; shift <= 64; ++shift) {
+    QString reading;
+    for (qsizetype i = 0; i + 1 < hidden.size(); i += 2)
+      reading += QChar(hidden.mid(i, 2).toInt(nullptr, 16) - shift);
+    readings << reading;
+  }
+  EXPECT_TRUE(readings.contains(secret));
 }
 
 // The reading rules where the answer says little, and the text helpers.
@@ -383,6 +424,7 @@ TEST_F(GoogleMapsTest, EdgeCases)
     {"form encoding undone", GoogleMaps::RidFormatting("Unter+den+Linden%2C%20K%C3%B6ln%zz+%"),
      "Unter den Linden, Köln%zz %"},
     {"a % among the last two", GoogleMaps::RidFormatting("100%4"), "100%4"},
+    {"an escape that ends the text", GoogleMaps::RidFormatting("Ort%41"), "OrtA"},
     {"escapes that are no UTF-8", GoogleMaps::RidFormatting("M%FCnchen"), "München"},
     {"shifted by the key form's length", GoogleMaps::SimEncrypt("ab", "AZ\n"), "455e0e"},
     {"no key", GoogleMaps::SimEncrypt(QString(), "A"), "41"},

@@ -43,6 +43,7 @@
 #include <atomic>
 #include <barrier>
 #include <numeric>
+#include <string>
 #include <thread>
 
 namespace {
@@ -205,6 +206,9 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     EXPECT_EQ(value(QStringLiteral("select notiz from personen where nachname = 'Zelle%1'").arg(++n)), t.stored);
   }
 
+  // A number beyond what a double holds is a number all the same.
+  const std::string nines(310, '9');
+  const std::string ninesNote = "Auflage (Firma) „" + nines + "“ nicht übernommen: für eine ganze Zahl zu groß";
   const struct
   {
     const char* cell;
@@ -213,11 +217,17 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
   } numbers[] = {
     {"12.000", "12000", ""},
     {"1.234.567", "1234567", ""},
-    {"12.7", "12", ""},
     {"-3,9", "0", "Auflage (Firma) „-3,9“ nicht übernommen: kleiner als 0"},
     {"0", "0", ""},
     {"abc", "0", "Auflage (Firma) „abc“ nicht übernommen: keine Zahl"},
     {"3.000.000.000", "0", "Auflage (Firma) „3.000.000.000“ nicht übernommen: für eine ganze Zahl zu groß"},
+    {nines.c_str(), "0", ninesNote.c_str()},
+    // A fraction is not cut: a circulation "3,5" in a press list often means millions.
+    {"3,5", "0", "Auflage (Firma) „3,5“ nicht übernommen: keine ganze Zahl"},
+    {"0,5", "0", "Auflage (Firma) „0,5“ nicht übernommen: keine ganze Zahl"},
+    {"1.5", "0", "Auflage (Firma) „1.5“ nicht übernommen: keine ganze Zahl"},
+    {"12.7", "0", "Auflage (Firma) „12.7“ nicht übernommen: keine ganze Zahl"},
+    {"12,0", "12", ""},
     // Refused, and told: digits of another script, a sign apart from its digits.
     {"1٣", "0", "Auflage (Firma) „1٣“ nicht übernommen: keine Zahl"},
     {"- 3", "0", "Auflage (Firma) „- 3“ nicht übernommen: keine Zahl"},
@@ -232,14 +242,14 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     {"1.234 567", "0", "Auflage (Firma) „1.234 567“ nicht übernommen: keine Zahl"},
     {"9.000\U0001D7D9", "0", "Auflage (Firma) „9.000\U0001D7D9“ nicht übernommen: keine Zahl"},
     {"12,5 %", "0", "Auflage (Firma) „12,5 %“ nicht übernommen: keine Zahl"},
-    // Below 0 before the fraction is cut.
+    // Below 0 before it is a fraction.
     {"-0,2", "0", "Auflage (Firma) „-0,2“ nicht übernommen: kleiner als 0"},
-    // A fraction needs its whole digits, a comma its fraction; a grouped number keeps its fraction.
+    // A fraction needs its whole digits, a comma its fraction; a grouped number has its fraction.
     {",5", "0", "Auflage (Firma) „,5“ nicht übernommen: keine Zahl"},
     {".5", "0", "Auflage (Firma) „.5“ nicht übernommen: keine Zahl"},
     {"-,5", "0", "Auflage (Firma) „-,5“ nicht übernommen: keine Zahl"},
     {"5,", "0", "Auflage (Firma) „5,“ nicht übernommen: keine Zahl"},
-    {"1.000,5", "1000", ""},
+    {"1.000,5", "0", "Auflage (Firma) „1.000,5“ nicht übernommen: keine ganze Zahl"},
   };
   rows.clear();
   n = 0;
@@ -978,14 +988,14 @@ TEST_F(ImportDatabase, TwoClientsImportingTheSameRowsMakeEachRecordOnce)
             "300");
 }
 
-// One import at a time, and only an import takes the turn: a login without any right that holds
-// the lock the turn once was, or tries to take the turn or its marker by hand, holds up no import.
+// One import at a time, and only an import takes the turn: a login without any right that tries to
+// take the turn or its marker by hand, or the lock the turn once was, holds up no import.
 TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
 {
   const QString nobody = TestDatabase::instance().createLoginRole("Niko Nichts", kPassword, {"relavo_users"});
-  // Held by its session, not a transaction, so that no idle time-out ends it.
   const PgConnPtr blocker = TestDatabase::instance().connectAs(nobody, kPassword);
-  ASSERT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "");
+  // An advisory lock, which a session would keep until it ends, is nobody's to take.
+  EXPECT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "42501");
 
   // What each login may do with the turn and the marker of rows checked as a set, by hand: nothing.
   const struct
@@ -1027,7 +1037,6 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
     trySql(conn.get(), "set statement_timeout = '5s'");
     EXPECT_EQ(trySql(conn.get(), "select f_import_lock()").sqlState, "42501") << login.toStdString();
   }
-  trySql(blocker.get(), "select pg_advisory_unlock_all()");
 }
 
 // The rows an import checked as a set are spared the check per row at the commit; every other road
@@ -1189,14 +1198,19 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
   TestDatabase::instance().exec(QStringLiteral(
     "insert into hausadressen (id, street, plz, city) values (87801, 'Domplatz 1', '50667', 'Köln'), "
     "  (87802, 'Altmarkt 2', '50667', 'Köln');"
+    "insert into postfachadressen (id, postfach, plz, city) values (87801, '10 20 30', '50668', 'Köln');"
     "insert into companies (id, name) values (87801, 'Briefhaus Alt');"
-    "insert into companyunits (id, name, type, companies_id, parent_id, hausadressen_id) values "
-    "  (87801, 'Zentrale', 'Hauptstandort', 87801, 1, 87801), (87802, 'Lokales', 'Abteilung', 87801, 87801, 87802), "
-    "  (87803, 'Wirtschaft', 'Abteilung', 87801, 87801, 1), (87804, 'Technik', 'Abteilung', 87801, 87801, 87801)"));
+    "insert into companyunits (id, name, type, companies_id, parent_id, hausadressen_id, postfachadresse_id) values "
+    "  (87801, 'Zentrale', 'Hauptstandort', 87801, 1, 87801, 87801), "
+    "  (87802, 'Lokales', 'Abteilung', 87801, 87801, 87802, NULL), (87803, 'Wirtschaft', 'Abteilung', 87801, 87801, "
+    "  1, NULL), (87804, 'Technik', 'Abteilung', 87801, 87801, 87801, NULL)"));
   const QString hamburg = QStringLiteral("Hafenstraße 1|20457|Hamburg");
   const QString kiel = QStringLiteral("Förde 5|24103|Kiel");
   const QString dom = QStringLiteral("Domplatz 1|50667|Köln");
   const QString alt = QStringLiteral("Altmarkt 2|50667|Köln");
+  const QString luebeck = QStringLiteral("Breite Straße 1|23552|Lübeck");
+  // A letter to a unit with a post box goes there: the box, an empty line, its postcode and city.
+  const QString box = QStringLiteral("Postfach 10 20 30\n|50668|Köln");
   const struct
   {
     const char* name;
@@ -1214,12 +1228,17 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
     {"Gero", "Briefhaus Alt", "Lokales", "Altmarkt 2|50667|Köln", alt},
     {"Hans", "Briefhaus Alt", "Wirtschaft", "Ring 3|50668|Köln", "Ring 3|50668|Köln"},
     {"Ines", "Briefhaus Alt", "Lokales", "Neumarkt 7|50667|Köln", alt},
-    {"Jan", "Briefhaus Alt", "Politik", dom, dom},
+    {"Jan", "Briefhaus Alt", "Politik", dom, box},
     {"Karl", "Briefhaus Alt", "Technik", "||", dom},
-    {"Lea", "Briefhaus Alt", "", "Domplatz 1||Köln", dom},
+    {"Lea", "Briefhaus Alt", "", "Domplatz 1||Köln", box},
     // A new company whose first row is at a site: the head office has the address of its own row.
     {"Mia", "Briefhaus Nord", "Standort Kiel", kiel, kiel},
     {"Nils", "Briefhaus Nord", "", hamburg, hamburg},
+    // A new site takes the address of its first row that gives one, not none for its first row.
+    {"Olga", "Briefhaus Neu", "Standort Lübeck", "||", luebeck},
+    {"Paul", "Briefhaus Neu", "Standort Lübeck", luebeck, luebeck},
+    // A new department without an address of its own has the head office's, with its post box.
+    {"Rita", "Briefhaus Alt", "Feuilleton", "||", box},
   };
   std::vector<QStringList> cells;
   for (const auto& r : rows)
@@ -1251,21 +1270,25 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
     {"", ""},
     {"", ""},
     {"", ""},
+    {"", ""},
+    {"", ""},
+    {"", ""},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
     EXPECT_EQ(outcome.rows[i].hint, QString::fromUtf8(told[i][0]));
     EXPECT_EQ(outcome.rows[i].message, QString::fromUtf8(told[i][1]));
   }
-  // As psql reads it: the new units share the head office's address where the rows' is the same,
-  // the site has its own, and the units there already kept theirs.
+  // As psql reads it: the new units share the head office's address and post box where the rows'
+  // address is the same or none, the sites have their own, and the units there already kept theirs.
   EXPECT_EQ(value("select string_agg(u.name || ':' || case when u.hausadressen_id = h.hausadressen_id then 'Zentrale' "
-                  "else coalesce(a.street, '-') end || ':' || coalesce(u.postfachadresse_id = h.postfachadresse_id, "
-                  "true), ', ' order by u.name) from companyunits u join companyunits h on h.id = u.parent_id join "
-                  "companies c on c.id = u.companies_id left join hausadressen a on a.id = u.hausadressen_id and a.id "
-                  "<> 1 where c.name like 'Briefhaus %' and u.parent_id <> 1"),
-            "Kultur:Zentrale:true, Lokales:Altmarkt 2:true, Politik:Zentrale:true, Sportredaktion:Zentrale:true, "
-            "Standort Kiel:Förde 5:true, Standort Kiel:Förde 5:true, Technik:Zentrale:true, Wirtschaft:Ring 3:true");
+                  "else coalesce(a.street, '-') end || ':' || coalesce(b.postfach, '-'), ', ' order by u.name) from "
+                  "companyunits u join companyunits h on h.id = u.parent_id join companies c on c.id = u.companies_id "
+                  "left join hausadressen a on a.id = u.hausadressen_id and a.id <> 1 left join postfachadressen b on "
+                  "b.id = u.postfachadresse_id where c.name like 'Briefhaus %' and u.parent_id <> 1"),
+            "Feuilleton:Zentrale:10 20 30, Kultur:Zentrale:-, Lokales:Altmarkt 2:-, Politik:Zentrale:10 20 30, "
+            "Sportredaktion:Zentrale:-, Standort Kiel:Förde 5:-, Standort Kiel:Förde 5:-, Standort Lübeck:Breite "
+            "Straße 1:-, Technik:Zentrale:-, Wirtschaft:Ring 3:-");
   EXPECT_EQ(value("select a.street from companies c join companyunits h on h.companies_id = c.id and h.parent_id = 1 "
                   "join hausadressen a on a.id = h.hausadressen_id where c.name = 'Briefhaus Nord'"),
             "Hafenstraße 1");

@@ -271,7 +271,7 @@ TEST(QueryFields, TablesAndValueReading)
   EXPECT_EQ(ClippingFields()[size_t(DefaultFieldIndex(Kind::Clippings))].label, "Kunde");
   EXPECT_EQ(ComparatorsOfKind(QStringLiteral("stringfull")).size(), 10u);
   EXPECT_EQ(ComparatorsOfKind(QStringLiteral("date in year")).front().label, "im Monat");
-  EXPECT_TRUE(ComparatorsOfKind(QStringLiteral("Numbers Full")).empty());
+  EXPECT_TRUE(ComparatorsOfKind(QStringLiteral("Zahlen")).empty());
   EXPECT_EQ(MonthNames().at(6), "Juli");
 
   EXPECT_EQ(ParseDate(QStringLiteral("01.02.2020")), QDate(2020, 2, 1));

@@ -135,6 +135,88 @@ TEST_F(winQueryTest, TabWalksRowsThenOptions)
   EXPECT_FALSE(w->mIsCancelled);
 }
 
+// The comparator popup's whole vocabulary: every kind, named in any letter case, gives its
+// labels in order, and each entry's fragment comes back exactly, its blanks included. A kind
+// that matches no name leaves the popup empty, and so does a popup that was never set up.
+TEST_F(winQueryTest, TheComparatorPopupKnowsEveryKindOfItsVocabulary)
+{
+  const struct
+  {
+    const char* kind;
+    std::vector<std::pair<QString, QString>> entries;
+  } kinds[] = {
+    {"StringFull",
+     {{"beginnt mit", "iLIKE 'Q_VALUE%'"},
+      {"enthält", "iLIKE '%Q_VALUE%'"},
+      {"ist gleich", "iLIKE 'Q_VALUE'"},
+      {"endet mit", "iLIKE '%Q_VALUE'"},
+      {"beginnt nicht mit", "NOT iLIKE 'Q_VALUE%'"},
+      {"enthält nicht", "NOT iLIKE '%Q_VALUE%'"},
+      {"endet nicht mit", "NOT iLIKE '%Q_VALUE'"},
+      {"ist nicht gleich", "NOT iLIKE 'Q_VALUE'"},
+      {"fehlt", "IS NULL"},
+      {"ist vorhanden", "IS NOT NULL"}}},
+    {"Equals Only", {{"ist gleich", "=Q_VALUE"}}},
+    {"StringEquals only", {{"ist gleich", "='Q_VALUE'"}}},
+    {"equalsnotequals", {{"ist gleich", " IN (Q_VALUE)"}, {"ist nicht gleich", " NOT IN (Q_VALUE)"}}},
+    {"date in year", {{"im Monat", "= Q_VALUE"}}},
+    {"TrueOrFalse", {{"ja", "=1"}, {"nein", "=0"}}},
+    {"TRUEORFALSEORIGNORE", {{"ja", "=1"}, {"nein", "=0"}, {"egal", " in (1,0)"}}},
+    {"Numbers Full",
+     {{"ist größer als", ">Q_VALUE"},
+      {"ist größer oder gleich", ">=Q_VALUE"},
+      {"ist gleich", "=Q_VALUE"},
+      {"ist kleiner als", "<Q_VALUE"},
+      {"ist kleiner oder gleich", "<=Q_VALUE"}}},
+    {"Date Full",
+     {{"am", "='Q_DATEVALUE'"},
+      {"nach dem", ">'Q_DATEVALUE'"},
+      {"vor dem", "<'Q_DATEVALUE'"},
+      {"fehlt", "IS NULL"},
+      {"ist vorhanden", "IS NOT NULL"}}},
+    {"time full",
+     {{"um", "='Q_VALUE'"},
+      {"nach", ">'Q_VALUE'"},
+      {"vor", "<'Q_VALUE'"},
+      {"fehlt", "IS NULL"},
+      {"ist vorhanden", "IS NOT NULL"}}},
+    {"contains only", {{"enthält", "iLIKE '%Q_VALUE%'"}}},
+    {"is one of", {{"ist eines von", "in (Q_VALUE)"}}},
+    {"Is Or Is Sub", {{"ist", "iLIKE '%Q_VALUE%'"}}},
+  };
+  cComparatorPopup popup;
+  int changes = 0;
+  QObject::connect(&popup, &cPopup::evChange, [&] { ++changes; });
+  EXPECT_EQ(popup.getSQL(), "") << "never set up";
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    changes = 0;
+    popup.init(QString::fromUtf8(k.kind));
+    EXPECT_EQ(popup.currentIndex(), 0);
+    EXPECT_EQ(changes, 1) << "the first entry is selected as the user would";
+    ASSERT_EQ(popup.count(), int(k.entries.size()));
+    for (int i = 0; i < popup.count(); ++i) {
+      popup.setCurrentIndex(i);
+      EXPECT_EQ(popup.currentText(), k.entries[size_t(i)].first);
+      EXPECT_EQ(popup.getSQL(), k.entries[size_t(i)].second);
+    }
+  }
+  EXPECT_TRUE(mUi->messages().empty());
+
+  // An unknown kind: nothing to choose and no fragment; the developer hears of both with Shift
+  // held, but nothing of a popup that was never set up.
+  mUi->setKeyboardModifiers(Qt::ShiftModifier);
+  EXPECT_EQ(cComparatorPopup().getSQL(), "");
+  popup.init(QStringLiteral("Numbers"));
+  EXPECT_EQ(popup.count(), 0);
+  EXPECT_EQ(popup.currentIndex(), -1);
+  EXPECT_EQ(popup.getSQL(), "");
+  mUi->setKeyboardModifiers(Qt::NoModifier);
+  ASSERT_EQ(mUi->messages().size(), 2u);
+  EXPECT_EQ(mUi->messages()[0].message, "This looks like a bug in method cComparatorPopUp::init : bad parameter");
+  EXPECT_EQ(mUi->messages()[1].message, "This looks like a bug in method cArray::get:Ungültigter Zugriff");
+}
+
 TEST_F(winQueryTest, EachFieldShowsItsValueControl)
 {
   auto w = open();

@@ -600,6 +600,44 @@ TEST_F(BoundControlsTest, ThePopupKeepsItsSelectionThroughAnInsertedSeparator)
   EXPECT_EQ(popup.IDList()->TableName(), "companies");
 }
 
+// A dictionary's rows come in its order: a record through the popup's own AddRow (the model
+// popup keeps its id too), tagged with its record id; any other value tagged with its key.
+TEST_F(BoundControlsTest, ThePopupTakesADictionaryInItsOrder)
+{
+  const auto customer = [](qint64 id, const QString& name) {
+    const auto record = cFlagRecord::Make(id);
+    record->ChangeProperty(QStringLiteral("mSprache"), name);
+    return QVariant::fromValue(std::shared_ptr<cModel>(record));
+  };
+  CiOrderedMap<QVariant> entries;
+  entries.Set(QStringLiteral("zweiter"), customer(32, QStringLiteral("Kunde B")));
+  entries.Set(QStringLiteral("erster"), customer(31, QStringLiteral("Kunde A")));
+  entries.Set(QStringLiteral("frei"), QStringLiteral("ohne Kunde"));
+  entries.Set(QStringLiteral("leer"), QVariant());
+  QWidget host;
+  auto* popup = new cModelPopup(&host);
+  popup->InitWithStrings(QStringLiteral("vorher"), QStringLiteral("9"), QStringLiteral(","));
+
+  popup->InitWithDictionary(&entries, false);
+  EXPECT_EQ(popup->count(), 5) << "the row before stays";
+  popup->InitWithDictionary(&entries, true);
+  ASSERT_EQ(popup->count(), 4);
+  QStringList texts;
+  for (int row = 0; row < popup->count(); ++row)
+    texts << popup->itemText(row);
+  EXPECT_EQ(texts, QStringList({"Kunde B", "Kunde A", "ohne Kunde", "leer"}));
+  EXPECT_EQ(popup->RowTag(0).value<cModelID>(), cModelID(QStringLiteral("companies"), cID(32, false)));
+  EXPECT_EQ(popup->getID(1)->getAsInteger(), 31);
+  EXPECT_EQ(popup->RowTag(2), "frei");
+  EXPECT_EQ(popup->RowTag(3), "leer");
+  ASSERT_TRUE(popup->IDList());
+  EXPECT_TRUE(popup->IDList()->HasID(cID(31, false)));
+  EXPECT_EQ(popup->currentIndex(), -1) << "filling selects nothing";
+
+  popup->InitWithDictionary(nullptr, true);
+  EXPECT_EQ(popup->count(), 4) << "no dictionary, no change";
+}
+
 TEST_F(BoundControlsTest, TheModelPopupWritesAnIdOrARecordIdByThePropertysType)
 {
   const auto record = cFlagRecord::Make(1);

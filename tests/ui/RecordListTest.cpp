@@ -6,12 +6,14 @@
 #include "TestDatabase.h"
 
 #include "db/DB.h"
+#include "db/DelegatingTimer.h"
 #include "db/cDBThread.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLQuery.h"
 #include "foundation/ModalLoops.h"
 #include "foundation/OutOfBoundsException.h"
+#include "model/IF_HListable.h"
 #include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
@@ -57,6 +59,54 @@ struct DateHost : QObject, IF_ModelIDListboxHost
   {
     return list.Heading(column) == QLatin1String("Erscheinungsdatum");
   }
+};
+
+// Counts the expansions the host is asked to fill.
+struct ExpandHost : QObject, IF_ModelIDListboxHost
+{
+  bool evExpandRow(cModelIDListbox&, int) override
+  {
+    ++expansions;
+    return true;
+  }
+  int expansions = 0;
+};
+
+// A node of a tree kept in memory: its table "knoten", its parent and level as given.
+class TreeNode : public cModel, public IF_HListable
+{
+public:
+  TreeNode(qint64 id, const QString& name, qint64 level, std::optional<qint64> parent, bool hasSubs)
+    : mLevel(level), mParent(parent), mHasSubs(hasSubs)
+  {
+    setId(cID::NewInstance(id));
+    setBezeichnung(name);
+  }
+  QString Bezeichnung(bool singleLine) const override { return cModel::Bezeichnung(singleLine); }
+  QString TableName() const override { return cModel::TableName(); }
+  cModelID getParentModelID() override
+  {
+    return mParent ? cModelID(cTable(QStringLiteral("knoten")), *mParent) : cModelID();
+  }
+  QByteArray getIcon() override { return {}; }
+  std::shared_ptr<cModel> CreateSub(const QString&) override { return nullptr; }
+  QString getParentTable() override { return QStringLiteral("knoten"); }
+  std::shared_ptr<cModelSelection> getSubs(const QString&, bool) override { return nullptr; }
+  bool HasSubs(const QString& table) override { return mHasSubs && table == QLatin1String("knoten"); }
+  std::shared_ptr<IF_HListable> getParent() override { return nullptr; }
+  QString getIDFieldToMeInChildren() override { return QStringLiteral("parent_id"); }
+  qint64 getLevelOneBased() override { return mLevel; }
+  bool DisplayAsFolderEvenIfHasNoSubs() override { return false; }
+  bool HasParent() override { return mParent.has_value(); }
+  void setParent(IF_HListable&) override {}
+
+protected:
+  std::optional<cTable> evGetTable() const override { return cTable(QStringLiteral("knoten")); }
+
+private:
+  qint64 mLevel;
+  std::optional<qint64> mParent;
+  bool mHasSubs;
 };
 
 class RecordList : public ::testing::Test
@@ -560,6 +610,19 @@ TEST_F(RecordList, RowDataFollowsTheRowNumberRules)
   EXPECT_EQ(mList->ModelIdSelection(true, false).Count(), 0) << "the selected row has no record";
   mList->DeselectAllRows(true);
   EXPECT_EQ(mList->ModelIdSelection(true, true).Count(), 1) << "all rows when none is selected";
+
+  // Kept records: asked for by name, letter case ignored, or the first for no name; a row that
+  // does not exist has none, and asking for its stored record is an error.
+  const auto node = std::make_shared<TreeNode>(3, QStringLiteral("Knoten"), 1, std::nullopt, false);
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(0, QString()), nullptr);
+  mList->storeModel(node, 0, QStringLiteral("Kontakt"));
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(0, QStringLiteral("KONTAKT")), node);
+  mList->setListIndex(0);
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(-2, QString()), node);
+  EXPECT_EQ(mList->getModel(-2, QString()), node);
+  EXPECT_EQ(mList->getModelForTableName(0, QStringLiteral("KNOTEN")), node);
+  EXPECT_EQ(mList->getModel(5, QString()), nullptr);
+  EXPECT_THROW(mList->getStoredModelForRowAndCustomIdentifier(5, QString()), OutOfBoundsException);
 }
 
 // A row object from a record set: every column but "id" as a cell, "t" checks a check-box cell,
@@ -634,6 +697,178 @@ TEST_F(RecordList, DisplayRsLinesListColumnsUpWithTheResult)
 
   mList->DisplayRs(*select(QStringLiteral("select 1 as id where false")), 0);
   EXPECT_EQ(mList->ListCount(), 0);
+}
+
+// Row data made from a record set's current row: the record id from "model_id" or the set's
+// table, the parent's from "parent_model_id" or the table and "parent_id" above level 1, level,
+// sub-rows and active flag; an empty set gives the defaults. A record is found among those kept,
+// else loaded afresh past the cache and not kept.
+TEST_F(RecordList, RowDataFromARecordSetAndTheRecordsOfItsRecordId)
+{
+  const cListboxRowMetaData fresh;
+  EXPECT_FALSE(fresh.ModelID());
+  EXPECT_EQ(fresh.ID(), 0);
+  EXPECT_EQ(fresh.Level, 0);
+  EXPECT_TRUE(fresh.mIsActive);
+  EXPECT_FALSE(fresh.mHasSubs);
+  EXPECT_EQ(fresh.getModel(std::nullopt), nullptr);
+
+  const auto named = select(QStringLiteral("select * from rl_tree where id = 10"));
+  const cListboxRowMetaData child(*named);
+  EXPECT_EQ(child.ModelID()->stringValue(), "rl_nodes:10");
+  EXPECT_EQ(child.ParentModelID()->stringValue(), "rl_nodes:4");
+  EXPECT_EQ(child.Level, 2);
+  EXPECT_EQ(child.ID(), 0) << "the fields are taken as they are";
+  const auto parent = select(QStringLiteral("select * from rl_tree where id = 4"));
+  const cListboxRowMetaData top(*parent);
+  EXPECT_TRUE(top.mHasSubs);
+  EXPECT_FALSE(top.ParentModelID()) << "level 1 has no parent";
+
+  const auto plain =
+    select(QStringLiteral("select 11 as id, 4 as parent_id, 3 as level, false as \"isActive\", 'x' as \"Name\""));
+  plain->SetTable(cTable(QStringLiteral("rl_nodes")));
+  const cListboxRowMetaData byTable(*plain);
+  EXPECT_EQ(byTable.ModelID()->stringValue(), "rl_nodes:11");
+  EXPECT_EQ(byTable.ParentModelID()->stringValue(), "rl_nodes:4");
+  EXPECT_FALSE(byTable.mIsActive);
+  const cListboxRowMetaData empty(*select(QStringLiteral("select 1 as id where false")));
+  EXPECT_FALSE(empty.ModelID());
+  EXPECT_EQ(empty.Level, 0);
+
+  cListboxRowMetaData data;
+  data.setModelID(cModelID(QStringLiteral("personen:12")));
+  EXPECT_EQ(data.ID(), 12);
+  EXPECT_THROW(data.setModelID(std::nullopt), std::invalid_argument);
+  EXPECT_FALSE(data.ModelID());
+  EXPECT_EQ(data.ID(), 12);
+
+  TestDatabase::instance().loadDemo();
+  const cModelID person(QStringLiteral("personen:5001"));
+  const std::shared_ptr<cModel> cached = cModel::NewInstance(person, true);
+  data.setModelID(person);
+  const std::shared_ptr<cModel> loaded = data.getModel(std::nullopt);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->ModelId(false), person);
+  EXPECT_NE(loaded, cached) << "loaded afresh";
+  EXPECT_EQ(data.getModelForTableName(QStringLiteral("personen")), nullptr) << "and not kept";
+  data.storeModel(cached, QString());
+  EXPECT_EQ(data.getModel(person), cached);
+  EXPECT_EQ(data.getModel(std::nullopt), cached);
+}
+
+// A row for the record set's current row: a folder shown open without loading when it has
+// sub-rows and asks to be open, else a plain row, each indented by its level.
+TEST_F(RecordList, CreateRowMakesTheRowOfARecordSetRow)
+{
+  ExpandHost host;
+  mList->setModelIDHost(&host);
+  mList->setColumnCount(1);
+  mList->setHierarchical(true);
+  mList->AddRow(QStringLiteral("oben"));
+  const auto folder = select(QStringLiteral("select 4 as id, 2 as level, true as \"hasSubs\", true as \"openSubs\""));
+  EXPECT_EQ(mList->createRow(*folder, 1), 1);
+  EXPECT_TRUE(mList->RowIsFolder(1));
+  EXPECT_TRUE(mList->Expanded(1));
+  EXPECT_EQ(mList->RowDepth(1), 1);
+  EXPECT_EQ(host.expansions, 0);
+  const auto closed = select(QStringLiteral("select 5 as id, 1 as level, true as \"hasSubs\""));
+  EXPECT_EQ(mList->createRow(*closed, 0), 0);
+  EXPECT_TRUE(mList->RowIsFolder(0));
+  EXPECT_FALSE(mList->Expanded(0));
+  const auto leaf = select(QStringLiteral("select 6 as id, 3 as level"));
+  EXPECT_EQ(mList->createRow(*leaf, 3), 3);
+  EXPECT_FALSE(mList->RowIsFolder(3));
+  EXPECT_EQ(mList->RowDepth(3), 2);
+  EXPECT_EQ(mList->ListCount(), 4);
+}
+
+// A tree record's row: directly under its parent's row, which opens without loading, or at the
+// top for level 1 and for a parent no row shows; a folder shown open when it has children of
+// its own table; its name and record id.
+TEST_F(RecordList, CreateRowPutsATreeRecordUnderItsParent)
+{
+  ExpandHost host;
+  mList->setModelIDHost(&host);
+  mList->setColumnCount(1);
+  mList->setHierarchical(true);
+  mList->AddRow(QStringLiteral("Eltern"));
+  mList->setModelId(0, cModelID(QStringLiteral("knoten:1")));
+  mList->AddRow(QStringLiteral("Nachbar"));
+  mList->setModelId(1, cModelID(QStringLiteral("knoten:2")));
+
+  TreeNode child(5, QStringLiteral("Kind"), 2, 1, false);
+  EXPECT_EQ(mList->createRow(child), 1);
+  EXPECT_EQ(mList->Cell(1, 0), "Kind");
+  EXPECT_EQ(mList->ModelId(1)->stringValue(), "knoten:5");
+  EXPECT_EQ(mList->RowDepth(1), 1);
+  EXPECT_FALSE(mList->RowIsFolder(1));
+  EXPECT_TRUE(mList->RowIsFolder(0));
+  EXPECT_TRUE(mList->Expanded(0)) << "the parent shows its new child";
+  EXPECT_EQ(mList->Cell(2, 0), "Nachbar");
+
+  TreeNode withChildren(6, QStringLiteral("Zweig"), 1, std::nullopt, true);
+  EXPECT_EQ(mList->createRow(withChildren), 0);
+  EXPECT_TRUE(mList->RowIsFolder(0));
+  EXPECT_TRUE(mList->Expanded(0));
+  EXPECT_EQ(mList->RowDepth(0), 0);
+  TreeNode orphan(7, QStringLiteral("Waise"), 3, 99, false);
+  EXPECT_EQ(mList->createRow(orphan), 0);
+  EXPECT_EQ(mList->ModelId(0)->stringValue(), "knoten:7");
+  EXPECT_EQ(host.expansions, 0) << "nothing was loaded";
+  EXPECT_EQ(mList->ListCount(), 5);
+}
+
+// The entry-count timer handed on: the count is shown and the timer stops, also when the list has
+// no count line to write into.
+TEST_F(RecordList, TheCountTimerHandedOnShowsTheCountAndStops)
+{
+  mList->setColumnCount(1);
+  for (int i = 0; i < 3; ++i)
+    mList->AddRow(QStringLiteral("Zeile"));
+  DelegatingTimer timer;
+  timer.setPeriod(1000);
+  timer.setMode(DelegatingTimer::Multiple);
+  mList->handleRefreshRequest_OLD(timer);
+  EXPECT_EQ(timer.mode(), DelegatingTimer::Off);
+
+  CountHost host;
+  mList->setModelIDHost(&host);
+  timer.setMode(DelegatingTimer::Multiple);
+  mList->handleRefreshRequest_OLD(timer);
+  EXPECT_EQ(host.shown, "3 angezeigt");
+  EXPECT_EQ(timer.mode(), DelegatingTimer::Off);
+}
+
+// Mode -2 writes each result row into the row that shows its record, keeping every other row
+// and the order; a record no row shows changes nothing; a start row past the list appends.
+TEST_F(RecordList, ARefreshInPlaceWritesTheRowsThatShowTheRecords)
+{
+  mList->setHasHeading(true);
+  cFlatRecordSetDisplayer displayer(mList, nullptr, std::nullopt);
+  displayer.Display(select(kPersons + " where id <= 3 order by id"));
+  ASSERT_EQ(mList->ListCount(), 3);
+  const int name = mList->getColForHeading(QStringLiteral("Name"));
+  ASSERT_GE(name, 0);
+  const QString refreshed = QStringLiteral(
+    "select id, 'personen:' || id as model_id, 'Neu ' || name as \"Name\", ort as \"Ort\", "
+    "'' as \"angelegt am\" from rl_persons where id in (%1) order by id");
+  displayer.Display(select(refreshed.arg("2")), 0, cRecordSetDisplayer::kModeRefresh, false);
+  EXPECT_EQ(mList->ListCount(), 3);
+  EXPECT_EQ(mList->Cell(0, name), "Person 001");
+  EXPECT_EQ(mList->Cell(1, name), "Neu Person 002");
+  EXPECT_EQ(mList->ModelId(1)->stringValue(), "personen:2");
+  EXPECT_EQ(mList->Cell(2, name), "Person 003");
+
+  displayer.Display(select(refreshed.arg("150")), 0, cRecordSetDisplayer::kModeRefresh, false);
+  EXPECT_EQ(mList->ListCount(), 3) << "no row shows it";
+  EXPECT_FALSE(mList->getRowForModelId(cModelID(QStringLiteral("personen:150"))) >= 0);
+
+  // Also as a timer's action.
+  DelegatingTimer timer;
+  displayer.Display(timer, select(refreshed.arg("150")), 7, cRecordSetDisplayer::kModeRefresh, false);
+  ASSERT_EQ(mList->ListCount(), 4);
+  EXPECT_EQ(mList->Cell(3, name), "Neu Person 150");
+  EXPECT_EQ(mList->ModelId(3)->stringValue(), "personen:150");
 }
 
 // Record information for the selected row: only when the host allows it, for the record loaded

@@ -283,6 +283,9 @@ TEST(cListbox, ColumnSumsAndKinds)
     {"money and a word", {"12,50 €", "offen"}, 12.5, 13, false, false},
     {"money and empty cells", {"12,50 €", "", "1.003,00 €"}, 1015.5, 1016, true, false},
     {"thousands", {"1.234", "10"}, 1244.0, 1244, false, true},
+    // A figure that goes on in a digit of another script is none, as the import reads it.
+    {"a digit beyond the basic plane", {"9.000\U0001D7D9", "1"}, 1.0, 1, false, false},
+    {"an Arabic-Indic digit", {"12\u0663", "1"}, 1.0, 1, false, false},
     {"nothing", {"", ""}, 0, 0, false, false},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // The update checker and its HTTP client against the local HTTPS test server.
 #include "HttpsTestServer.h"
+#include "ProcessEventsUntil.h"
 #include "TestSigningKey.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/HttpsClient.h"
 #include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -373,6 +375,105 @@ TEST_F(Socket, FollowsRedirectionsWithinLimits)
     SCOPED_TRACE(stays);
     EXPECT_EQ(socket.getRedirectAddress(" " + server.httpsUrl(stays) + " ", 2, 5), server.httpsUrl(stays));
   }
+}
+
+// The forms of request nothing in the program calls pass the address on prepared as every other
+// request does (credentials taken out and offered when asked, https only), with the method named,
+// and each answers in its own way: a signal for those that do not wait, a file or the body for
+// those that do.
+TEST_F(Socket, EveryFormOfRequestPassesOnTheAddressItPrepared)
+{
+  server.route("/seite", {{"auth", "anna:p@ss"}, {"body", "Seite"}, {"headers", QJsonObject{{"X-Art", "Kopf"}}}});
+  const QString page = server.httpsUrl("/seite");
+  const QString withCredentials = QString(page).replace("https://", "https://anna:p%40ss@");
+  HTTPSSocket socket;
+  struct Received
+  {
+    QString url;
+    long status = 0;
+    QByteArray body;
+    QByteArray header;
+    int count = 0;
+  } received;
+  const auto kind = [](const HTTPSSocket::Headers& headers) {
+    HttpsResponse response;
+    response.headers = headers;
+    return response.header("X-Art");
+  };
+  QObject::connect(&socket, &HTTPSSocket::PageReceived,
+                   [&](const QString& url, long status, const HTTPSSocket::Headers& headers, const QByteArray& body) {
+                     received = {url, status, body, kind(headers), received.count + 1};
+                   });
+  QObject::connect(&socket, &HTTPSSocket::HeadersReceived,
+                   [&](const QString& url, long status, const HTTPSSocket::Headers& headers) {
+                     received = {url, status, {}, kind(headers), received.count + 1};
+                   });
+  QObject::connect(
+    &socket, &HTTPSSocket::DownloadComplete,
+    [&](const QString& url, long status, const HTTPSSocket::Headers&, const QString& file) {
+      QFile f(file);
+      received = {url, status, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), {}, received.count + 1};
+    });
+  int errors = 0;
+  QObject::connect(&socket, &HTTPSSocket::Error, [&](int) { ++errors; });
+  const auto answered = [&] {
+    const int before = received.count;
+    return ProcessEventsUntil([&] { return received.count > before || errors > 0; }, 10000) && errors == 0;
+  };
+  const auto lastMethod = [&] { return server.requests().last().toObject()["method"].toString(); };
+
+  socket.get(withCredentials);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(received.url, withCredentials);
+  EXPECT_EQ(received.status, 200);
+  EXPECT_EQ(received.body, "Seite");
+  EXPECT_EQ(received.header, "Kopf");
+  EXPECT_EQ(lastMethod(), "GET");
+
+  socket.getHeaders(withCredentials);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(received.status, 200);
+  EXPECT_EQ(received.header, "Kopf");
+  EXPECT_EQ(lastMethod(), "HEAD");
+
+  socket.SendRequest("DELETE", withCredentials);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(received.body, "Seite");
+  EXPECT_EQ(lastMethod(), "DELETE");
+
+  const QString file = sandbox.filePath("antwort");
+  socket.SendRequest("PUT", withCredentials, file);
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(received.body, "Seite");
+  EXPECT_EQ(lastMethod(), "PUT");
+
+  EXPECT_EQ(socket.SendRequest("OPTIONS", withCredentials, 2), "Seite");
+  EXPECT_EQ(lastMethod(), "OPTIONS");
+  EXPECT_EQ(socket.HTTPStatusCode(), 200);
+
+  // A file asked for with a handler's credentials holds the answer alone, not the refusal before.
+  socket.AuthenticationRequired = [](const QString&, const HTTPSSocket::Headers&, QString& user, QString& password) {
+    user = "anna";
+    password = "p@ss";
+    return true;
+  };
+  QFile::remove(file);
+  EXPECT_TRUE(socket.get(page, file, 2));
+  EXPECT_EQ(socket.HTTPStatusCode(), 200);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), "Seite");
+  written.close();
+  EXPECT_TRUE(socket.SendRequest("post", page, file, 2));
+  EXPECT_EQ(lastMethod(), "POST");
+
+  // No request leaves for a method that is no name of one, nor over plain http.
+  server.clearRequests();
+  EXPECT_EQ(socket.SendRequest("GET /x HTTP/1.1\r\nX-Eingeschoben: 1\r\n", page, 2), "");
+  EXPECT_FALSE(socket.SendRequest("DEL ETE", page, file, 2));
+  socket.get(server.httpUrl("/seite"));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return errors > 0; }));
+  EXPECT_EQ(server.requests().size(), 0);
 }
 
 }  // namespace

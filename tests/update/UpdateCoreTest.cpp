@@ -205,6 +205,30 @@ TEST(UpdateFiles, FoldersAndTrees)
   QDir().rmdir(b);
 }
 
+// A top folder that may not be changed keeps everything in it, also what lies in writeable
+// folders below it: nothing is taken away of a tree that cannot go whole.
+TEST(UpdateFiles, AReadOnlyTopFolderKeepsItsWholeTree)
+{
+  const QString top = getTemporaryFolder();
+  QDir(top).mkpath("unten/tiefer");
+  const QStringList files{top + "/oben.txt", top + "/unten/mitte.txt", top + "/unten/tiefer/ganz.txt"};
+  for (const QString& path : files) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  const QFile::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+  ASSERT_TRUE(QFile::setPermissions(top, readOnly));
+  DeleteRecursive(top);
+  for (const QString& path : files)
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_TRUE(QFileInfo(top + "/unten/tiefer").isDir());
+
+  QFile::setPermissions(top, readOnly | QFileDevice::WriteOwner);
+  DeleteRecursive(top);
+  EXPECT_FALSE(QFileInfo::exists(top));
+}
+
 TEST(UpdateTexts, DefaultsWithoutTranslation)
 {
   EXPECT_EQ(UpdaterLocale::kCancelButton(), "&Cancel");

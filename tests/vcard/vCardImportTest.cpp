@@ -10,7 +10,10 @@
 #include "model/vcard/cvCardImport.h"
 #include "model/vcard/cvCardSelection.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -20,6 +23,16 @@
 namespace {
 
 const QString kPassword = QStringLiteral("Import-Test-1");
+
+// A file of these bytes in the folder, for the import to read.
+QString writtenFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+  const QString path = dir.filePath(QString::fromUtf8(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  file.write(bytes);
+  return path;
+}
 
 class vCardImport : public ::testing::Test
 {
@@ -127,12 +140,7 @@ TEST_F(vCardImport, OnlyUsersImport)
 TEST_F(vCardImport, FileReadInPartAsksFirst)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath("teil.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BEGIN:VCARD\nN:Teil;Tina\nEND:VCARD\nBEGIN:VCARD\nN:Rest;Rolf\n");
-  }
+  const QString path = writtenFile(dir, "teil.vcf", "BEGIN:VCARD\nN:Teil;Tina\nEND:VCARD\nBEGIN:VCARD\nN:Rest;Rolf\n");
   QString asked;
   const auto no = cvCardImport::Import({path}, [&](const QString& question) {
     asked = question;
@@ -235,18 +243,14 @@ TEST_F(vCardImport, TheBirthdayIsTakenAndWhatIsNotIsTold)
                    "'gisela@geburtstag.example'), (88102, 'Gert', 'Geburtstag', 'gert@geburtstag.example');"
                    "update personen set birthdate = '1960-01-02' where id = 88102"));
   QTemporaryDir dir;
-  const QString path = dir.filePath("Geburtstage.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gisela;;;\r\nFN:Gisela Geburtstag\r\n"
-      "EMAIL;type=HOME:gisela@geburtstag.example\r\nBDAY:1977-07-07\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gert;;;\r\nEMAIL;type=HOME:gert@geburtstag.example\r\n"
-      "BDAY:19770707\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Greta;Maria;;\r\nBDAY:1981-12-24T08:00:00Z\r\n"
-      "TEL:0221 99\r\nEND:VCARD\r\n");
-  }
+  const QString path =
+    writtenFile(dir, "Geburtstage.vcf",
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gisela;;;\r\nFN:Gisela Geburtstag\r\n"
+                "EMAIL;type=HOME:gisela@geburtstag.example\r\nBDAY:1977-07-07\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gert;;;\r\nEMAIL;type=HOME:gert@geburtstag.example\r\n"
+                "BDAY:19770707\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Greta;Maria;;\r\nBDAY:1981-12-24T08:00:00Z\r\n"
+                "TEL:0221 99\r\nEND:VCARD\r\n");
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 3);
   EXPECT_EQ(outcome.message,
@@ -263,4 +267,163 @@ TEST_F(vCardImport, TheBirthdayIsTakenAndWhatIsNotIsTold)
   EXPECT_EQ(value("select string_agg(vorname || ':' || birthdate, ',' order by vorname) from personen where "
                   "nachname = 'Geburtstag'"),
             "Gert:1960-01-02,Gisela:1977-07-07,Greta:1981-12-24");
+}
+
+namespace {
+
+// A picture of one colour as a file of that format holds it.
+QByteArray picture(QSize size, const char* format, QColor colour = QColor(200, 30, 30))
+{
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+// A Base64 text folded at 74 characters, as address books write a card's photo.
+QByteArray folded(const QByteArray& base64)
+{
+  QByteArray out;
+  for (qsizetype at = 0; at < base64.size(); at += 74)
+    out += "\r\n " + base64.mid(at, 74);
+  return out;
+}
+
+}  // namespace
+
+// Cards as programs of today write them (vCard 4.0) and older ones (vCard 3.0): a birthday typed
+// past the year 9999 is told like any that is no date and its card comes in with the rest, a
+// tel: address is stored as its number, a role, a gender and a photo are taken where the person
+// has a place for them, and what has none (a nickname, an anniversary, a kind that is no person)
+// is named for its card.
+TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
+{
+  QTemporaryDir dir;
+  const QString path =
+    writtenFile(dir, "Kontakte.vcf",
+                "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nN:Vierling;Viktor;;;\r\nFN:Viktor Vierling\r\n"
+                "GENDER:M\r\nNICKNAME:Vicky\r\nROLE:Chefredakteur\r\nANNIVERSARY:20090808\r\n"
+                "ORG:Vierblatt\r\nEMAIL;TYPE=work:viktor@vierblatt.example\r\n"
+                "TEL;VALUE=uri;TYPE=work:tel:+49-221-1234567;ext=89\r\n"
+                "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+49-171-7654321\r\nPHOTO:data:image/png;base64," +
+                  picture({400, 300}, "PNG").toBase64() +
+                  "\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Tippfehler;Tina;;;\r\nBDAY:19777-07-07\r\n"
+                  "TEL;TYPE=HOME:0221 5\r\nTITLE:Volontärin\r\nROLE:Redaktion\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Zehntausend;Zora;;;\r\nBDAY:10000-01-01\r\nGENDER:F;Frau\r\n"
+                  "ANNIVERSARY;VALUE=text:seit Juni 2001\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gruppe;Gerda;;Herr;\r\nKIND:group\r\nGENDER:F\r\n"
+                  "X-ANNIVERSARY:2001-06-15\r\nPHOTO;VALUE=uri:https://bilder.example/gerda.jpg\r\nEND:VCARD\r\n");
+  const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
+  EXPECT_EQ(outcome.sent, 4);
+  EXPECT_EQ(outcome.message,
+            QString::fromUtf8(
+              "Die 4 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+              "4 Personen neu angelegt, 0 schon vorhanden.\n"
+              "Eintrag 1 (Viktor Vierling): Spitzname „Vicky“ nicht übernommen. Jahrestag „08.08.2009“ nicht "
+              "übernommen.\n"
+              "Eintrag 2 (Tina Tippfehler): Rolle „Redaktion“ nicht übernommen (übernommen ist „Volontärin“). "
+              "Geburtsdatum „19777-07-07“ nicht übernommen: kein Datum.\n"
+              "Eintrag 3 (Zora Zehntausend): Jahrestag „seit Juni 2001“ nicht übernommen. Geburtsdatum "
+              "„10000-01-01“ nicht übernommen: kein Datum.\n"
+              "Eintrag 4 (Gerda Gruppe): Jahrestag „15.06.2001“ nicht übernommen. Foto "
+              "„https://bilder.example/gerda.jpg“ nicht übernommen: nur die Adresse eines Bildes. "
+              "Geschlecht „F“ nicht übernommen (übernommen ist „Herrn“). Art des Eintrags „group“ nicht übernommen."))
+    << outcome.message.toStdString();
+
+  // Read back as the administrator.
+  EXPECT_EQ(value("select p.anrede_adresse || '|' || j.funktion || '|' || j.telefon || '|' || j.telefon_mobil || "
+                  "'|' || (p.picture is not null) from personen p join jobs j on j.personen_id = p.id where "
+                  "p.nachname = 'Vierling'"),
+            "Herrn|Chefredakteur|+49-221-1234567-89|+49-171-7654321|true");
+  const QImage photo = QImage::fromData(
+    QByteArray::fromBase64(value("select picture from personen where nachname = 'Vierling'").toLatin1()), "PNG");
+  EXPECT_EQ(photo.size(), QSize(134, 100));
+  EXPECT_EQ(photo.pixelColor(67, 50), QColor(200, 30, 30));
+  EXPECT_EQ(value("select telefon || '|' || funktion || '|' || (birthdate is null) from personen where nachname = "
+                  "'Tippfehler'"),
+            QString::fromUtf8("0221 5|Volontärin|true"));
+  EXPECT_EQ(value("select anrede_adresse || '|' || (birthdate is null) from personen where nachname = 'Zehntausend'"),
+            "Frau|true");
+  EXPECT_EQ(value("select anrede_adresse || '|' || (picture is null) from personen where nachname = 'Gruppe'"),
+            "Herrn|true");
+}
+
+// A card's photo is the person's picture, bounded and scaled as the person window stores one: a
+// new person's, a found person's that has none (named among what it took), else told; so is a
+// picture beyond the bounds, one that is none, and one of a person the login may not change.
+TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
+{
+  // An own-records-only login's persons Fiona (no photo) and Fritz (one of his own), and Frieda,
+  // whom it may not change.
+  const QString ownOnly = TestDatabase::instance().createLoginRole("Olga Eigen", kPassword, {"relavo_users"});
+  TestDatabase::instance().exec(
+    QStringLiteral("with p as (insert into personen (vorname, nachname) values ('Olga', 'Eigen') returning id) "
+                   "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                   "mayupdatecorerecordsownonly) select '%1', id, true, true, true from p;"
+                   "insert into personen (vorname, nachname, emailadresse) values ('Frieda', 'Foto', "
+                   "'frieda@foto.example')")
+      .arg(ownOnly));
+  const PgConnPtr olga = TestDatabase::instance().connectAs(ownOnly, kPassword);
+  const SqlOutcome own = trySql(
+    olga.get(), QStringLiteral("insert into personen (vorname, nachname, emailadresse, picture) values ('Fiona', "
+                               "'Foto', 'fiona@foto.example', NULL), ('Fritz', 'Foto', 'fritz@foto.example', '%1')")
+                  .arg(QString::fromLatin1(picture({40, 30}, "PNG", Qt::blue).toBase64())));
+  ASSERT_TRUE(own.sqlState.isEmpty()) << own.message.toStdString();
+
+  const auto card = [](const char* first, const QByteArray& photoLine) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Foto;" + QByteArray(first) +
+           ";;;\r\nEMAIL;TYPE=HOME:" + QByteArray(first).toLower() + "@foto.example\r\n" + photoLine +
+           "\r\nEND:VCARD\r\n";
+  };
+  const QByteArray jpeg = "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(picture({300, 600}, "JPEG").toBase64());
+  QTemporaryDir dir;
+  const QString path =
+    writtenFile(dir, "Fotos.vcf",
+                card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
+                  card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
+                  card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
+                  card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*"));
+  TestDatabase::instance().pointDBModule(ownOnly, kPassword);
+  const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
+  TestDatabase::instance().pointDBModule(sLogin, kPassword);
+  EXPECT_EQ(outcome.sent, 7);
+  EXPECT_EQ(outcome.message,
+            QString::fromUtf8(
+              "Die 7 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+              "4 Personen neu angelegt, 3 schon vorhanden.\n"
+              "Eintrag 1 (Fiona Foto): Vorhandene Person „Fiona Foto“ gefunden (gleiche E-Mail-Adresse); Foto "
+              "ergänzt.\n"
+              "Eintrag 2 (Fritz Foto): Vorhandene Person „Fritz Foto“ gefunden (gleiche E-Mail-Adresse). Foto nicht "
+              "übernommen (gespeichert ist ein anderes).\n"
+              "Eintrag 3 (Frieda Foto): Vorhandene Person „Frieda Foto“ gefunden (gleiche E-Mail-Adresse). Foto nicht "
+              "übernommen: Sie dürfen diese Person nicht ändern.\n"
+              "Eintrag 5 (Felix Foto): Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel).\n"
+              "Eintrag 6 (Fanny Foto): Foto nicht übernommen: kein lesbares Bild.\n"
+              "Eintrag 7 (Ferdinand Foto): Foto nicht übernommen: kein lesbares Bild."))
+    << outcome.message.toStdString();
+
+  const auto stored = [this](const char* first) {
+    return QImage::fromData(
+      QByteArray::fromBase64(
+        value(QStringLiteral("select picture from personen where nachname = 'Foto' and vorname = '%1'")
+                .arg(QString::fromLatin1(first)))
+          .toLatin1()),
+      "PNG");
+  };
+  // A tall picture is bounded by twice the well's width.
+  for (const char* taken : {"Fiona", "Fabian"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_EQ(stored(taken).size(), QSize(134, 268));
+    const QColor colour = stored(taken).pixelColor(67, 134);
+    EXPECT_GT(colour.red(), 180);
+    EXPECT_LT(colour.green(), 60);
+  }
+  EXPECT_EQ(stored("Fritz").size(), QSize(40, 30));
+  EXPECT_EQ(stored("Fritz").pixelColor(20, 15), QColor(Qt::blue));
+  for (const char* none : {"Frieda", "Felix", "Fanny", "Ferdinand"})
+    EXPECT_TRUE(stored(none).isNull()) << none;
 }

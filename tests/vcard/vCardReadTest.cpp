@@ -171,14 +171,14 @@ TEST(vCard, ImportCommandWithoutAndWithCompany)
   const QString withoutCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
-    "NULL::text,NULL,NULL::text,NULL::text,NULL::date)");
+    "NULL::text,NULL,NULL::text,NULL::text,NULL::date,NULL::text)");
   const cvCard person(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr."}));
   EXPECT_EQ(person.getInsertCommand()->getSQL(), withoutCompany);
 
   const QString withCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
-    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL::date)");
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL::date,NULL::text)");
   const cvCard job(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr.", "ORG:Acme"}));
   EXPECT_EQ(job.getInsertCommand()->getSQL(), withCompany);
 }
@@ -265,7 +265,7 @@ TEST(vCard, ImportCommandCarriesTheBirthdayAndTheSecondStreetLine)
   const cvCard card(Card({"N:Berg;Anna", "BDAY:19770707", "ADR;HOME:;Hinterhaus;Weg 2;Bonn;;53111;",
                           "ADR;WORK:;Haus B;Hauptstr. 1;Köln;;50667;"}));
   const QString sql = card.InsertCommandText(QString());
-  EXPECT_TRUE(sql.endsWith(QStringLiteral(",'1977-07-07'::date)"))) << sql.toStdString();
+  EXPECT_TRUE(sql.endsWith(QStringLiteral(",'1977-07-07'::date,NULL::text)"))) << sql.toStdString();
   EXPECT_TRUE(sql.contains(QStringLiteral("E'Weg 2',E'Hinterhaus',E'53111'"))) << sql.toStdString();
   EXPECT_TRUE(sql.contains(QString::fromUtf8("E'Hauptstr. 1',E'Haus B',E'50667'"))) << sql.toStdString();
 }

@@ -36,6 +36,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/Menuitemextensions.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/cCurUser.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/cHTMLSourceEditor.h"
@@ -51,9 +52,11 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/TB_MVC_EMailTemplate.h"
+#include "ui/windows/detail/ToolbarExtensions.h"
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -525,6 +528,13 @@ void winEmailTemplate::evSetUp()
       Close();
       return;
     }
+  }
+  // The test mail goes to the logged-in user alone: its help tag names the address.
+  if (QAction* testMail = ToolbarExtensions::getToolbarItemForName(mToolbar, QStringLiteral("TI_Testmail"))) {
+    const std::shared_ptr<cCurUser> user = cCurUser::current();
+    const std::shared_ptr<cEMailAddress> address = user ? user->EMailAddress() : nullptr;
+    testMail->setToolTip(QStringLiteral("Versendet die Vorlage an ") +
+                         (address ? address->stringValue(false) : QString()));
   }
   fillCustomers();
   auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));

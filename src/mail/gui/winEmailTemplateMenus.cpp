@@ -12,8 +12,23 @@
 
 #include <QApplication>
 
+#include <memory>
+#include <tuple>
+
 void winEmailTemplate::evConfigMenuBar()
 {
+  // "Undo" and "Redo" in the Edit menu. The record windows share the bar: the first template window
+  // adds the pair, and every record window shows it from then on. They act on the focused text.
+  if (MenuBar* bar = MenuBar::Of(this)) {
+    MenuItem* edit = bar->Child(QStringLiteral("EditMenu"));
+    if (edit && !edit->Child(QStringLiteral("EditUndo"))) {
+      for (const auto& [text, name, key] : {std::tuple{"Undo", "EditUndo", "Z"}, std::tuple{"Redo", "EditRedo", "R"}}) {
+        auto item = std::make_unique<MenuItem>(QString::fromLatin1(text), QString::fromLatin1(name));
+        item->SetKeyboardShortcut(QString::fromLatin1(key));
+        edit->Append(std::move(item));
+      }
+    }
+  }
   // Pasting into the recipient list adds the clipped records: offered only when there are some.
   MenuHandlers::AddEnabler(this, [this] {
     if (QApplication::focusWidget() != LB_Contacts())

@@ -142,7 +142,7 @@ void winUnsubscribers::LB_CellAction(int row, int column)
   insert->Bind(1, company ? QVariant::fromValue(*company) : QVariant());
   insert->SQLExecute();
   if (connection->error())
-    UIStuff::gMessage(QStringLiteral("DB Error: ") + connection->errorMessage());
+    UIStuff::gMessage(QStringLiteral("DB Error: ") + connection->UserFriendlyErrorMessage());
   // What the list shows is what the database holds, a refused address included.
   pu_customer_evChange();
 }
@@ -165,6 +165,6 @@ void winUnsubscribers::ActionBar1_RemoveButtonPressed()
   remove->Bind(1, company ? QVariant::fromValue(*company) : QVariant());
   remove->SQLExecute();
   if (connection->error())
-    UIStuff::gMessage(QStringLiteral("DB Error: ") + connection->errorMessage());
+    UIStuff::gMessage(QStringLiteral("DB Error: ") + connection->UserFriendlyErrorMessage());
   pu_customer_evChange();
 }

@@ -16,6 +16,7 @@
 #include "model/cModelExportSession.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
+#include "model/jobs/cJob.h"
 #include "model/vcard/cvCardSelection.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
@@ -172,6 +173,38 @@ void cContactPartnerSelection::ForEachPartner(const std::function<void(const Par
   ForEachModel([&take](const ModelPtr& model) { take(asPartner<cContactPartner>(model)); });
 }
 
+namespace {
+
+// What the postal blocks of the records need beyond their rows, read for all of them at once.
+void readAnschriftSources(const std::vector<cModelSelection::ModelPtr>& records)
+{
+  std::vector<cJob*> jobs;
+  for (const cModelSelection::ModelPtr& record : records)
+    if (auto* job = dynamic_cast<cJob*>(record.get()))
+      jobs.push_back(job);
+  cJob::LoadUnitsAndPersons(jobs);
+}
+
+}  // namespace
+
+void cContactPartnerSelection::ForEachPartnerWithAnschrift(const std::function<void(const PartnerPtr&)>& take) const
+{
+  ForEachModel([&take](const ModelPtr& model) { take(asPartner<cContactPartner>(model)); }, readAnschriftSources);
+}
+
+std::vector<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::PartnersWithAnschriftAt(qint64 from,
+                                                                                                    qint64 count) const
+{
+  const std::vector<ModelPtr> records = ModelsAt(from, from + std::max<qint64>(count, 0));
+  std::vector<PartnerPtr> partners;
+  partners.reserve(records.size());
+  for (const ModelPtr& record : records)
+    if (record)
+      partners.push_back(asPartner<cContactPartner>(record));
+  readAnschriftSources(records);
+  return partners;
+}
+
 std::vector<std::shared_ptr<IF_ContactPartner>> cContactPartnerSelection::getAsIF_ContactPartnerArray() const
 {
   std::vector<std::shared_ptr<IF_ContactPartner>> partners;
@@ -196,11 +229,19 @@ void cContactPartnerSelection::Union(const cContactPartnerSelection& other)
 
 // --- walking the members ----------------------------------------------------------------------
 
+void cContactPartnerSelection::walk(Reading reading, const std::function<void(const PartnerPtr&)>& take) const
+{
+  if (reading == Reading::WithAnschrift)
+    ForEachPartnerWithAnschrift(take);
+  else
+    ForEachPartner(take);
+}
+
 template <class Test>
-qint64 cContactPartnerSelection::count(Test test) const
+qint64 cContactPartnerSelection::count(Test test, Reading reading) const
 {
   qint64 n = 0;
-  ForEachPartner([&](const PartnerPtr& partner) {
+  walk(reading, [&](const PartnerPtr& partner) {
     if (test(*partner))
       ++n;
   });
@@ -208,10 +249,10 @@ qint64 cContactPartnerSelection::count(Test test) const
 }
 
 template <class Test>
-cModelIDSelection cContactPartnerSelection::idsOf(Test test) const
+cModelIDSelection cContactPartnerSelection::idsOf(Test test, Reading reading) const
 {
   cModelIDSelection ids;
-  ForEachPartner([&](const PartnerPtr& partner) {
+  walk(reading, [&](const PartnerPtr& partner) {
     if (test(*partner))
       ids.AddModelId(partner->ModelId(true));
   });
@@ -219,11 +260,11 @@ cModelIDSelection cContactPartnerSelection::idsOf(Test test) const
 }
 
 template <class Test>
-void cContactPartnerSelection::strip(Test test)
+void cContactPartnerSelection::strip(Test test, Reading reading)
 {
   // Every member is tested once, and removed after the walk.
   std::vector<PartnerPtr> failing;
-  ForEachPartner([&](const PartnerPtr& partner) {
+  walk(reading, [&](const PartnerPtr& partner) {
     if (test(*partner))
       failing.push_back(partner);
   });
@@ -328,7 +369,7 @@ cModelIDSelection cContactPartnerSelection::getEmailAddressDuplicatesModelIDs() 
 std::vector<std::shared_ptr<cAnschrift>> cContactPartnerSelection::Anschriften() const
 {
   std::vector<std::shared_ptr<cAnschrift>> blocks;
-  ForEachPartner([&](const PartnerPtr& partner) {
+  ForEachPartnerWithAnschrift([&](const PartnerPtr& partner) {
     if (std::shared_ptr<cAnschrift> block = partner->getAnschriftPreferred(); block && block->IsComplete())
       blocks.push_back(std::move(block));
   });
@@ -337,16 +378,18 @@ std::vector<std::shared_ptr<cAnschrift>> cContactPartnerSelection::Anschriften()
 
 qint64 cContactPartnerSelection::NumOfAnschriftLess() const
 {
-  return count([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+  return count([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); }, Reading::WithAnschrift);
 }
 
 QString cContactPartnerSelection::AnschriftLessLack() const
 {
-  const qint64 withoutSalutation = count([](IF_ContactPartner& partner) {
-    const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
-    return block && !block->IsComplete() && !block->LacksPostalAddress() &&
-           partner.ModelId(true).Table().Name() == kJobs && partner.getAnredeAdresse().trimmed().isEmpty();
-  });
+  const qint64 withoutSalutation = count(
+    [](IF_ContactPartner& partner) {
+      const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
+      return block && !block->IsComplete() && !block->LacksPostalAddress() &&
+             partner.ModelId(true).Table().Name() == kJobs && partner.getAnredeAdresse().trimmed().isEmpty();
+    },
+    Reading::WithAnschrift);
   const qint64 withoutAddress = NumOfAnschriftLess() - withoutSalutation;
   QStringList parts;
   if (withoutSalutation > 0)
@@ -360,12 +403,12 @@ QString cContactPartnerSelection::AnschriftLessLack() const
 
 cModelIDSelection cContactPartnerSelection::getAnschriftLessModelIds() const
 {
-  return idsOf([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+  return idsOf([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); }, Reading::WithAnschrift);
 }
 
 void cContactPartnerSelection::StripAnschriftLess()
 {
-  strip([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+  strip([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); }, Reading::WithAnschrift);
 }
 
 // --- letter salutation ------------------------------------------------------------------------

@@ -32,10 +32,11 @@ class cModelIDSelection;
 // as counts and as record ids to mark in a list, and strips them on request.
 //
 // Every count, list and strip walks the members once (ForEachPartner) and tests each member once,
-// reading its data afresh through the contact-partner interface. A member that is no contact
-// partner makes them raise IllegalCastException before anything is removed. The set shows no
-// messages; used by one thread at a time (the send and mail-merge threads only read a set that
-// the main thread has handed over).
+// reading its data afresh through the contact-partner interface; the walks over postal address
+// blocks read what the blocks need for a batch of members at a time (ForEachPartnerWithAnschrift).
+// A member that is no contact partner makes them raise IllegalCastException before anything is
+// removed. The set shows no messages; used by one thread at a time (the send and mail-merge
+// threads only read a set that the main thread has handed over).
 //
 // A set loaded from rows keeps the rows, compactly, instead of a record per member: a member's
 // record is made from its row when it is asked for and lives while somebody holds it (a walk over
@@ -66,6 +67,12 @@ public:
   // the walk of the checks, strips and exports, which holds a batch of records, not one per member.
   // take must not add or remove members.
   void ForEachPartner(const std::function<void(const PartnerPtr&)>& take) const;
+  // The same for a walk that builds the members' postal address blocks: what the blocks of a
+  // batch need beyond the rows (a job's company unit and person) is read for the batch at once.
+  void ForEachPartnerWithAnschrift(const std::function<void(const PartnerPtr&)>& take) const;
+  // The members at the positions from .. from + count - 1 that are there, what their blocks need
+  // read for them at once, as that walk reads it.
+  std::vector<PartnerPtr> PartnersWithAnschriftAt(qint64 from, qint64 count) const;
   std::vector<std::shared_ptr<IF_ContactPartner>> getAsIF_ContactPartnerArray() const;
   // The member at the zero-based position; none outside 0 .. Count - 1.
   PartnerPtr getContactPartnerForIndex(qint64 index) const;
@@ -154,10 +161,12 @@ private:
 
   std::unique_ptr<cCompactRows> mRows;
 
+  enum class Reading { Rows, WithAnschrift };
+  void walk(Reading reading, const std::function<void(const PartnerPtr&)>& take) const;
   template <class Test>
-  cModelIDSelection idsOf(Test test) const;
+  cModelIDSelection idsOf(Test test, Reading reading = Reading::Rows) const;
   template <class Test>
-  void strip(Test test);
+  void strip(Test test, Reading reading = Reading::Rows);
   template <class Test>
-  qint64 count(Test test) const;
+  qint64 count(Test test, Reading reading = Reading::Rows) const;
 };

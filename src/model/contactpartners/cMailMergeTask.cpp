@@ -2,6 +2,7 @@
 
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/FileWriteFailure.h"
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/RuntimeException.h"
@@ -26,6 +27,10 @@ namespace {
 const QString kAnschrift = QStringLiteral("Anschrift");
 const QString kBriefanrede = QStringLiteral("Briefanrede");
 const QString kUnknownFields = QStringLiteral("unknownFields");
+const QString kRecipients = QStringLiteral("recipients");
+// The members the main thread reads in one turn: a turn stays short, and the statements of a
+// batch are few against its letters.
+constexpr qint64 kRecipientsPerTurn = 100;
 // The unknown fields a question names at most; the rest it counts.
 constexpr qsizetype kNamedFields = 12;
 constexpr qint64 kSerialLetter = 7;
@@ -76,12 +81,8 @@ cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& 
     mOutputParent = DefaultOutputParent();
   mTemplateName = FolderItemExtensions::NameOfFolderItemWithoutExtension(QFileInfo(mTemplate).fileName());
   mFolderContainingDocs = QDir(mOutputParent).filePath(mTemplateName);
-  if (mCP) {
-    mCP->ForEachPartner([this](const cContactPartnerSelection::PartnerPtr& partner) {
-      const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
-      mRecipients.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
-    });
-  }
+  if (mCP)
+    mMemberCount = mCP->Count();
 }
 
 cMailMergeTask::cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
@@ -147,6 +148,42 @@ void cMailMergeTask::SetContactBatchHandler(ContactBatchHandler handler)
 
 void cMailMergeTask::Run() { createSerienBrief(); }
 
+const cMailMergeTask::Recipient* cMailMergeTask::nextRecipient()
+{
+  while (mTaken == mRecipients.size()) {
+    if (mNextMember >= mMemberCount)
+      return nullptr;
+    const QVariant batch = AskMainThread({{kRecipients, mNextMember}});
+    if (batch.typeId() == QMetaType::QString) {
+      mReadFailure = batch.toString();
+      return nullptr;
+    }
+    mRecipients = batch.value<std::vector<Recipient>>();
+    mTaken = 0;
+    mNextMember += kRecipientsPerTurn;
+  }
+  return &mRecipients[mTaken++];
+}
+
+std::vector<cMailMergeTask::Recipient> cMailMergeTask::readRecipients(qint64 from) const
+{
+  std::vector<Recipient> batch;
+  for (const cContactPartnerSelection::PartnerPtr& partner : mCP->PartnersWithAnschriftAt(from, kRecipientsPerTurn)) {
+    try {
+      const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
+      batch.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
+    } catch (const std::exception& e) {
+      // The row is still in hand, its records on the server may have gone meanwhile.
+      QString reason = ExceptionHelpers::Message(e).trimmed();
+      if (!reason.endsWith(u'.'))
+        reason += u'.';
+      throw RuntimeException(
+        QStringLiteral("Die Anschrift von „%1“ ließ sich nicht lesen: %2").arg(partner->Name(), reason));
+    }
+  }
+  return batch;
+}
+
 void cMailMergeTask::fail(const QString& message)
 {
   mError = true;
@@ -199,7 +236,7 @@ void cMailMergeTask::createSerienBrief()
                 QStringLiteral(" nicht erstellen."));
   const QFileInfo folder(mFolderContainingDocs);
 
-  const qsizetype count = qsizetype(mRecipients.size());
+  const qsizetype count = mMemberCount > 0 ? qsizetype(mMemberCount) : qsizetype(mRecipients.size());
   const qsizetype documents = (count + fields - 1) / fields;
   // What is there after a failure, so that the user finds the letters that were written.
   const auto written = [&](qsizetype done) {
@@ -213,11 +250,12 @@ void cMailMergeTask::createSerienBrief()
     CheckKill();
     WordDocument document = original->Copy();
     QString fileName;
-    for (int j = 0; j < fields; ++j) {
-      const qsizetype k = i * fields + j;
-      if (k == count)
+    int filled = 0;
+    for (; filled < fields; ++filled) {
+      const Recipient* next = nextRecipient();
+      if (!next)
         break;
-      const Recipient& recipient = mRecipients[size_t(k)];
+      const Recipient& recipient = *next;
       document.ReplaceTag(kAnschrift, recipient.address, false);
       if (salutationsPerRecipient > 0) {
         for (int s = 0; s < salutationsPerRecipient; ++s)
@@ -227,6 +265,11 @@ void cMailMergeTask::createSerienBrief()
       }
       fileName = recipient.name;
     }
+    if (!mReadFailure.isEmpty())
+      return fail(QStringLiteral("Die Serienbriefe wurden abgebrochen. ") + mReadFailure + u' ' + written(i));
+    // Members the set could not make a record of have no letter.
+    if (filled == 0)
+      break;
     if (fields > 1)
       fileName = QString::number(i);
     const std::optional<QFileInfo> target =
@@ -258,6 +301,15 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     bool write = false;
     const auto answer = qScopeGuard([&] { Answer(write); });
     write = askAboutUnknownFields(values.value(kUnknownFields).toStringList());
+  } else if (values.contains(kRecipients)) {
+    QVariant batch;
+    const auto answer = qScopeGuard([&] { Answer(batch); });
+    try {
+      batch = QVariant::fromValue(readRecipients(values.value(kRecipients).toLongLong()));
+    } catch (const std::exception& e) {
+      // The worker ends the merge with the reason, saying what was written.
+      batch = ExceptionHelpers::Message(e);
+    }
   } else if (values.contains(QStringLiteral("progress"))) {
     if (mWP)
       mWP->setValue(values.value(QStringLiteral("progress")).toInt());
@@ -296,7 +348,7 @@ void cMailMergeTask::askForContacts()
   const bool create =
     UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
                                      "generiert werden?")
-                        .arg(mRecipients.size()),
+                        .arg(mMemberCount),
                       QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
   if (!create)
     return;

@@ -23,10 +23,13 @@ class QWidget;
 // are never overwritten: a taken name is numbered. A template with other fields is named to the
 // user, who decides whether letters are written with those fields left in them.
 //
-// What the documents need of the recipients is read on the main thread when the task is made,
-// so the worker touches no record; it only writes files and reports progress. When the letters
-// are done the folder is shown, a message names it, and the user is asked whether contact-history
-// entries ("Serienbrief <template>", type 7) are to be made for the recipients.
+// The worker touches no record: it asks the main thread for the recipients a batch at a time as
+// it needs them, and only writes files and reports progress. The main thread reads a batch in one
+// turn of its event loop, what the batch's address blocks need as one set (a job's company unit
+// and person: one statement each for the batch, not two per job), so that the event loop keeps
+// turning and every window goes on painting while a large merge runs. When the letters are done
+// the folder is shown, a message names it, and the user is asked whether contact-history entries
+// ("Serienbrief <template>", type 7) are to be made for the recipients.
 class cMailMergeTask : public Task
 {
   Q_OBJECT
@@ -42,7 +45,7 @@ public:
   // outputParent: where the template's folder goes; empty for DefaultOutputParent.
   cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
                  std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
-  // The letters alone, for recipients already read: no contact-history question follows.
+  // The letters alone, for recipients in hand: no contact-history question follows.
   cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
                  std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
   ~cMailMergeTask() override;
@@ -85,13 +88,25 @@ protected:
 
 private:
   void createSerienBrief();
+  // On the worker: the next recipient, asked of the main thread a batch at a time; none after the
+  // last, or when the batch could not be read (mReadFailure says why).
+  const Recipient* nextRecipient();
+  // On the main thread: the recipients of the members from that position on, one batch.
+  std::vector<Recipient> readRecipients(qint64 from) const;
   void fail(const QString& message);
   void askForContacts();
   bool askAboutUnknownFields(const QStringList& fields) const;
   void cleanUp();
 
   std::shared_ptr<cContactPartnerSelection> mCP;
+  // The members of mCP when the task was made; 0 for recipients in hand.
+  qint64 mMemberCount = 0;
+  // The worker's: the recipients in hand, or the batch read last, and how far it has taken them;
+  // the member the next batch begins with.
   std::vector<Recipient> mRecipients;
+  std::size_t mTaken = 0;
+  qint64 mNextMember = 0;
+  QString mReadFailure;
   QString mTemplate;
   QString mTemplateName;
   QString mOutputParent;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QObject>
 
 namespace {
 const cModelRegistration<cDocument> registration(cDocument::kTableName(), ModelMadeBy::IDAndRow);
@@ -287,4 +288,9 @@ bool cDocument::DisplayFolderItem()
     return true;
   UIStuff::gMessage(QStringLiteral("Das Dokument konnte nicht angezeigt werden."), QString(), QStringLiteral("Ok"));
   return false;
+}
+
+void cDocument::SetWindowTitle(QObject& window) const
+{
+  window.setProperty("windowTitle", IsNew() ? QStringLiteral("Neue Vorlage") : Name());
 }

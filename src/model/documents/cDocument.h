@@ -10,6 +10,7 @@
 #include <optional>
 
 class FileType;
+class QObject;
 
 // One file kept in the database (table documents): its name, the name of its file type, its
 // bytes as Base64 text and its length. Clippings keep their attachment here, the contact history
@@ -80,6 +81,8 @@ public:
   bool DisplayFolderItem();
   // Whether opening the file could run code: desktop entries, scripts, executables.
   static bool IsExecutableContent(const QFileInfo& file);
+  // Titles the window (its windowTitle): "Neue Vorlage" for a new document, else its name.
+  void SetWindowTitle(QObject& window) const;
 
 protected:
   std::optional<cTable> evGetTable() const override;

@@ -232,6 +232,64 @@ void cJob::setCompanyUnit(const std::shared_ptr<cCompanyUnit>& unit)
   DropAnschriftPreferred();
 }
 
+namespace {
+
+// The records of a statement's rows (column for_job naming the job each belongs to), each handed
+// to its job.
+template <class Record, class Hand>
+void handOut(const QString& select, const QHash<qint64, cJob*>& jobs, const std::optional<cTable>& table, Hand hand)
+{
+  QStringList ids;
+  ids.reserve(jobs.size());
+  for (auto job = jobs.cbegin(); job != jobs.cend(); ++job)
+    ids << QString::number(job.key());
+  // Ids are numbers the program holds; nothing from outside enters the text.
+  const auto rows = DB::DB_Select(
+    select + QStringLiteral(" where j.id=any('{") + ids.join(u',') + QStringLiteral("}'::integer[])"), table);
+  if (!rows)
+    return;
+  const int jobColumn = rows->requireColumn(QStringLiteral("for_job"));
+  for (; !rows->isEOF(); rows->moveNext())
+    if (cJob* job = jobs.value(rows->getAsInteger(jobColumn)))
+      hand(*job, cModel::FromRow<Record>(*rows));
+}
+
+}  // namespace
+
+void cJob::LoadUnitsAndPersons(const std::vector<cJob*>& jobs)
+{
+  QHash<qint64, cJob*> unitless;
+  QHash<qint64, cJob*> personless;
+  for (cJob* job : jobs) {
+    if (!job || job->IsNew())
+      continue;
+    const qint64 id = job->Id().getAsInteger();
+    // The same tests CompanyUnit and Person make before they load.
+    if (!job->mCompanyUnit && job->mCompanyUnitRef.expired() &&
+        !(job->mCompanyUnitID && job->mCompanyUnitID->IsValid()))
+      unitless.insert(id, job);
+    if (!job->mPerson && job->mPersonRef.expired())
+      personless.insert(id, job);
+  }
+  // The statements of cCompanyUnit::NewInstanceForJobModelID and cPerson::NewInstanceForJobId for
+  // all the jobs at once.
+  if (!unitless.isEmpty())
+    handOut<cCompanyUnit>(QStringLiteral("Select vwc.*, j.id as for_job from vw_companyunits_detail vwc join jobs j "
+                                         "on vwc.id=j.companyunits_id"),
+                          unitless, std::nullopt, [](cJob& job, const std::shared_ptr<cCompanyUnit>& unit) {
+                            job.mCompanyUnit = unit;
+                            job.mCompanyUnitRef = unit;
+                          });
+  if (!personless.isEmpty())
+    handOut<cPerson>(QStringLiteral("Select vwpd.*, j.id as for_job from vw_personen_detail vwpd join jobs j "
+                                    "on vwpd.id=j.personen_id"),
+                     personless, cTable(kPersonen), [](cJob& job, const std::shared_ptr<cPerson>& person) {
+                       job.mPerson = person;
+                       job.mPersonRef = person;
+                       job.mHasPersonLink = true;
+                     });
+}
+
 std::shared_ptr<const cAdresse> cJob::CompanyUnitAdresse()
 {
   const std::shared_ptr<cCompanyUnit> unit = CompanyUnit();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class cCompanyUnit;
 class cPerson;
@@ -105,6 +106,13 @@ public:
   // False for an empty, "Zentrale" or "(Zentrale)" designation (blanks and letter case aside):
   // the head office is not named in a job's designation.
   static bool ShouldCompanyUnitBezeichnungBeDisplayed(const QString& unitBezeichnung);
+
+  // Reads the company units and persons that these jobs would each load by their own id on first
+  // need, one statement for all units and one for all persons, and hands every job its own as if
+  // it had loaded it: a set that builds the postal blocks of many jobs asks the server twice, not
+  // twice per job. Jobs that hold theirs already, know their unit's id or are new are left alone,
+  // and so is a job the server names none for (it loads its own later, as it would have).
+  static void LoadUnitsAndPersons(const std::vector<cJob*>& jobs);
 
   // --- operations
   bool IsFullTimeJob() const;

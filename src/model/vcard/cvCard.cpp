@@ -1,8 +1,10 @@
 #include "model/vcard/cvCard.h"
 
 #include "db/cSQLCommand.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "model/persons/PersonNames.h"
+#include "model/persons/PersonPhoto.h"
 #include "platform/cvCardLine.h"
 #include "platform/vCardText.h"
 
@@ -44,7 +46,8 @@ QDate ReadBirthday(const QString& value)
     month = LeadingNumber(text.mid(4, 2));
     day = LeadingNumber(text.mid(6, 2));
   }
-  if (year < 1)
+  // A date's literal has four digits for the year: 19777-07-07 is a typo, not a date.
+  if (year < 1 || year > 9999)
     return {};
   return QDate(year, month, day);  // invalid unless month and day fit
 }
@@ -106,6 +109,88 @@ QString LabelOf(const QString& property)
   return labels.value(property);
 }
 
+// Properties read with or without a group prefix: ADR, TEL and EMAIL, which address books group to
+// label them, and those beyond the fields a card fills, whose group changes nothing.
+bool ReadGrouped(const QString& property)
+{
+  static const QStringList properties{
+    QStringLiteral("ADR"),           QStringLiteral("TEL"),   QStringLiteral("EMAIL"),  QStringLiteral("NICKNAME"),
+    QStringLiteral("ROLE"),          QStringLiteral("KIND"),  QStringLiteral("GENDER"), QStringLiteral("ANNIVERSARY"),
+    QStringLiteral("X-ANNIVERSARY"), QStringLiteral("PHOTO"),
+  };
+  return properties.contains(property);
+}
+
+// A number as vCard 4 may write it, as a tel: address ("tel:+49-221-1234;ext=56"): the number,
+// an extension after a hyphen as German numbers write it; other parameters stay as written.
+QString TelephoneNumber(const QString& value)
+{
+  if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+    return value;
+  const QStringList parts = value.mid(4).split(u';');
+  QString number = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.first().toUtf8()));
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    if (parts[i].startsWith(QLatin1String("ext="), Qt::CaseInsensitive))
+      number += u'-' + parts[i].mid(4);
+    else
+      number += u';' + parts[i];
+  }
+  return number;
+}
+
+// A date as the import's notes show one; a text that is none as written.
+QString ShownDate(const QString& value)
+{
+  const QDate date = ReadBirthday(value);
+  return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : value.trimmed();
+}
+
+// The picture a PHOTO line holds: inline data (vCard 4's "data:image/jpeg;base64,…", vCard 3's
+// ENCODING=b, vCard 2.1's BASE64), or an address it names; the bytes, or why there are none.
+struct CardPicture
+{
+  QByteArray bytes;
+  QString address;  // where the picture is not in the card
+  bool unreadable = false;
+};
+
+CardPicture PictureOf(const cvCardLine& line)
+{
+  CardPicture picture;
+  QString value = line.Value().trimmed();
+  bool base64 = line.Parameter(QStringLiteral("ENCODING")).compare(QLatin1String("b"), Qt::CaseInsensitive) == 0 ||
+                line.Parameter(QStringLiteral("ENCODING")).compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0 ||
+                line.HasType(QStringLiteral("BASE64"));
+  if (value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0) {
+      picture.unreadable = true;
+      return picture;
+    }
+    base64 = value.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive);
+    const QString data = value.mid(comma + 1);
+    if (!base64) {
+      picture.bytes = QByteArray::fromPercentEncoding(data.toLatin1());
+      return picture;
+    }
+    value = data;
+  } else if (!base64) {
+    // An address (http:, file:, …); a card that names no encoding may still hold the picture.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (scheme.match(value).hasMatch()) {
+      picture.address = value;
+      return picture;
+    }
+  }
+  value.remove(QRegularExpression(QStringLiteral("\\s")));
+  const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (decoded)
+    picture.bytes = *decoded;
+  else
+    picture.unreadable = true;
+  return picture;
+}
+
 const QString kNeither = QStringLiteral(": weder privat noch geschäftlich");
 
 }  // namespace
@@ -118,6 +203,9 @@ cvCard::cvCard(const QString& cardText)
   QString salutationAsWritten;
   QString workBox;
   QString homeBox;
+  QString role;
+  QString gender;
+  QString kind;
   // A later line of a kind takes its field, and what the field had is told; an empty one leaves
   // the field as it is.
   const auto take = [this](QString& field, const QString& value, const QString& label) {
@@ -126,6 +214,37 @@ cvCard::cvCard(const QString& cardText)
     if (!field.isEmpty() && field != value)
       notTaken << NotTaken(label, field, Instead(value));
     field = value;
+  };
+  // A photo the card holds is stored as the person window stores one; the last one read counts.
+  const auto takePhoto = [this](const cvCardLine& line) {
+    const CardPicture picture = PictureOf(line);
+    if (!picture.address.isEmpty()) {
+      notTaken << NotTaken(QStringLiteral("Foto"), picture.address, QStringLiteral(": nur die Adresse eines Bildes"));
+      return;
+    }
+    if (picture.bytes.isEmpty() && !picture.unreadable)
+      return;
+    PersonPhoto::Photo photo;
+    try {
+      if (!picture.unreadable)
+        photo = PersonPhoto::FromBytes(picture.bytes);
+    } catch (const PluginLoader::PluginMissingException& missing) {
+      notTaken << QStringLiteral("Foto nicht übernommen: ") + missing.message();
+      return;
+    }
+    switch (photo.outcome) {
+    case PersonPhoto::Photo::Outcome::Stored:
+      if (!FotoAsBase64.isEmpty())
+        notTaken << QStringLiteral("Foto nicht übernommen (übernommen ist ein späteres)");
+      FotoAsBase64 = QString::fromLatin1(photo.png.toBase64());
+      break;
+    case PersonPhoto::Photo::Outcome::TooLarge:
+      notTaken << QStringLiteral("Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel)");
+      break;
+    case PersonPhoto::Photo::Outcome::Unreadable:
+      notTaken << QStringLiteral("Foto nicht übernommen: kein lesbares Bild");
+      break;
+    }
   };
   for (const QString& raw : vCardText::LogicalLines(cardText)) {
     const QString trimmed = raw.trimmed();
@@ -138,8 +257,7 @@ cvCard::cvCard(const QString& cardText)
 
     if (!grouped && property == QLatin1String("BEGIN")) {
       cardOkay = true;
-    } else if (grouped && property != QLatin1String("ADR") && property != QLatin1String("TEL") &&
-               property != QLatin1String("EMAIL")) {
+    } else if (grouped && !ReadGrouped(property)) {
       // Not read, but told.
       if (const QString label = LabelOf(property); !label.isEmpty() && !line.Text().trimmed().isEmpty())
         notTaken << NotTaken(label, line.Text().trimmed());
@@ -210,7 +328,7 @@ cvCard::cvCard(const QString& cardText)
       for (int n = 0; n < 7; ++n)
         *fields[n] = parts[n];
     } else if (property == QLatin1String("TEL")) {
-      const QString number = line.Text();
+      const QString number = TelephoneNumber(line.Text());
       if (line.HasType(QStringLiteral("FAX"))) {
         if (line.IsHomeData())
           take(fax_privat, number, QStringLiteral("Fax (privat)"));
@@ -237,8 +355,45 @@ cvCard::cvCard(const QString& cardText)
       } else {
         take(email_privat, address, QStringLiteral("E-Mail (privat)"));
       }
+    } else if (property == QLatin1String("NICKNAME")) {
+      if (!line.Text().trimmed().isEmpty())
+        notTaken << NotTaken(QStringLiteral("Spitzname"), line.Text().trimmed());
+    } else if (property == QLatin1String("ROLE")) {
+      take(role, line.Text().trimmed(), QStringLiteral("Rolle"));
+    } else if (property == QLatin1String("GENDER")) {
+      take(gender, line.Text().trimmed(), QStringLiteral("Geschlecht"));
+    } else if (property == QLatin1String("KIND")) {
+      take(kind, line.Text().trimmed(), QStringLiteral("Art des Eintrags"));
+    } else if (property == QLatin1String("ANNIVERSARY") || property == QLatin1String("X-ANNIVERSARY")) {
+      if (!line.Text().trimmed().isEmpty())
+        notTaken << NotTaken(QStringLiteral("Jahrestag"), ShownDate(line.Text()));
+    } else if (property == QLatin1String("PHOTO")) {
+      takePhoto(line);
     }
   }
+
+  // The role is the person's function where the card gives no title.
+  if (!role.isEmpty()) {
+    if (title.trimmed().isEmpty())
+      title = role;
+    else if (role.compare(title.trimmed(), Qt::CaseInsensitive) != 0)
+      notTaken << NotTaken(QStringLiteral("Rolle"), role, Instead(title.trimmed()));
+  }
+  // A gender of M or F is the address salutation where the name gives none.
+  if (!gender.isEmpty()) {
+    const QString sex = gender.section(u';', 0, 0).trimmed().toUpper();
+    const QString salutation = sex == QLatin1String("M")   ? QStringLiteral("Herrn")
+                               : sex == QLatin1String("F") ? QStringLiteral("Frau")
+                                                           : QString();
+    if (!salutation.isEmpty() && Prefix.trimmed().isEmpty())
+      Prefix = salutation;
+    else if (salutation.isEmpty() || Prefix.trimmed().compare(salutation, Qt::CaseInsensitive) != 0)
+      notTaken << NotTaken(QStringLiteral("Geschlecht"), gender,
+                           Prefix.trimmed().isEmpty() ? QString() : Instead(Prefix.trimmed()));
+  }
+  // Every card is taken as a person's.
+  if (!kind.isEmpty() && kind.compare(QLatin1String("individual"), Qt::CaseInsensitive) != 0)
+    notTaken << NotTaken(QStringLiteral("Art des Eintrags"), kind);
 
   // What the import has no field for.
   if (!birthdayText.isEmpty() && birthday.isNull())
@@ -315,6 +470,7 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
     job ? Literal(website) : textNull,
     birthday.isValid() ? u'\'' + birthday.toString(Qt::ISODate) + QStringLiteral("'::date")
                        : QStringLiteral("NULL::date"),
+    FotoAsBase64.isEmpty() ? textNull : Literal(FotoAsBase64),
   };
   return QStringLiteral("Select * from f_import(") + arguments.join(u',') + u')';
 }

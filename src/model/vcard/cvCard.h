@@ -19,8 +19,8 @@ public:
   // Parses the text of one card (its lines, BEGIN included, END not needed).
   explicit cvCard(const QString& cardText);
 
-  // "Select * from f_import(...)" with the card's 33 values, the birthday last. The letter
-  // salutation is guessed from the address salutation, which for unusual ones asks the server.
+  // "Select * from f_import(...)" with the card's 34 values, the birthday and the photo last. The
+  // letter salutation is guessed from the address salutation, which for unusual ones asks the server.
   std::unique_ptr<cSQLCommand> getInsertCommand() const;
   // The text of that command with a given letter salutation (no server asked).
   QString InsertCommandText(const QString& briefanrede) const;
@@ -64,12 +64,14 @@ public:
   QString street_job;
   QString country_privat;
   QString Notiz;
+  // The card's photo as the person window stores one (Base64 of a PNG, bounded and scaled); empty
+  // when it has none or one that is not taken.
   QString FotoAsBase64;
   // The extended address of each ADR, taken as the import's second street line.
   QString street2_privat;
   QString street2_job;
   // What of the card the import does not take, each as the import's notes tell a value ("Namenszusatz
   // „jun.“ nicht übernommen"): a field it has no place for, a line it cannot place, a value a later
-  // line of its kind replaced.
+  // line of its kind replaced, a photo it cannot read.
   QStringList notTaken;
 };

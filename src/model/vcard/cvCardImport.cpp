@@ -5,6 +5,7 @@
 #include "db/DatabaseException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
 #include "db/PgHandles.h"
+#include "db/ServerError.h"
 #include "db/cPGDatabase.h"
 #include "db/cSQLScript.h"
 #include "model/vcard/cvCardSelection.h"
@@ -43,6 +44,7 @@ struct Failure
   QString message;
   QString sqlState;
   bool lost = false;
+  bool raisedBySchema = false;
 };
 
 struct Answers
@@ -66,9 +68,10 @@ Answers runReadingEach(PGconn* conn, const QStringList& statements)
   while (PGresult* raw = PQgetResult(conn)) {
     const PgResultPtr result(raw);
     if (PQresultStatus(raw) != PGRES_TUPLES_OK) {
-      if (!answers.failure)
-        answers.failure = Failure{QString::fromUtf8(PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY)),
-                                  QString::fromLatin1(PQresultErrorField(raw, PG_DIAG_SQLSTATE)), false};
+      if (!answers.failure) {
+        const ServerError error = ServerError::of(raw);
+        answers.failure = Failure{error.text, error.sqlState, false, error.raisedBySchema};
+      }
     } else if (first) {
       answers.transactionId = QByteArray(PQgetvalue(raw, 0, 0)).toLongLong();
     } else {
@@ -93,7 +96,7 @@ std::vector<CardResult> run(const cSQLScript& script)
   if (!answers.failure)
     return answers.cards;
   if (!answers.failure->lost)
-    DatabaseException::Raise(answers.failure->message, answers.failure->sqlState);
+    DatabaseException::Raise(answers.failure->message, answers.failure->sqlState, answers.failure->raisedBySchema);
   // All cards answered, and then the connection broke: the commit may have been done.
   if (answers.transactionId != 0 && answers.cards.size() == std::size_t(statements.size())) {
     switch (session->transactionOutcome(answers.transactionId)) {

@@ -62,23 +62,34 @@ int getBadgeLeftBorder(int rightEdge, const QString& fontName, double fontSize, 
   return rightEdge - int(StringExtensions::getWidthInPixel(text, fontName, fontSize, bold)) - kBadgeBorderRoom;
 }
 
+namespace {
+const struct
+{
+  const char* table;
+  QIcon (*picture)();
+} kTableIcons[] = {
+  {"personen", NamedPictures::pic_Person16},          {"jobs", NamedPictures::pic_Job16},
+  {"companyunits", NamedPictures::pic_CompanyUnit16}, {"clippings_companies", NamedPictures::pic_CompanyUnit16},
+  {"companies", NamedPictures::pic_Company16},        {"projects", NamedPictures::pic_project_16},
+  {"workunits", NamedPictures::pic_clock_16},
+};
+}  // namespace
+
 QIcon getIconForTableName(const QString& tableName, int)
 {
-  static const struct
-  {
-    const char* table;
-    QIcon (*picture)();
-  } kIcons[] = {
-    {"personen", NamedPictures::pic_Person16},          {"jobs", NamedPictures::pic_Job16},
-    {"companyunits", NamedPictures::pic_CompanyUnit16}, {"clippings_companies", NamedPictures::pic_CompanyUnit16},
-    {"companies", NamedPictures::pic_Company16},        {"projects", NamedPictures::pic_project_16},
-    {"workunits", NamedPictures::pic_clock_16},
-  };
-  for (const auto& icon : kIcons) {
+  for (const auto& icon : kTableIcons) {
     if (tableName.compare(QLatin1String(icon.table), Qt::CaseInsensitive) == 0)
       return icon.picture();
   }
   return {};
+}
+
+QStringList getTableNamesWithIcons()
+{
+  QStringList tables;
+  for (const auto& icon : kTableIcons)
+    tables << QLatin1String(icon.table);
+  return tables;
 }
 
 void drawStringCentered(QPainter& context, const QString& text, int x, int leftInset, int rightInset, bool shadow)

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -41,6 +42,8 @@ int getBadgeLeftBorder(int rightEdge, const QString& fontName, double fontSize, 
 // The icon of the table (any letter case), drawn at 16 × 16; null for a table without one. The
 // size does not change it.
 QIcon getIconForTableName(const QString& tableName, int size = 16);
+// The tables that getIconForTableName has an icon for.
+QStringList getTableNamesWithIcons();
 // Draws the text centred vertically in the context, at x, or centred in the band between the
 // insets when x is -1; a text wider than the band ends in an ellipsis. With shadow, a white copy
 // lies one pixel left and down behind it.

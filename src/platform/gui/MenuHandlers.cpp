@@ -59,6 +59,7 @@ constexpr StandardEdit kStandardEdits[] = {
   {"editselectall", "selectAll", false},
   {"itemselectall", "selectAll", false},
   {"editundo", "undo", true},
+  {"editredo", "redo", true},
 };
 
 const StandardEdit* standardEditFor(const QString& itemName)
@@ -96,25 +97,30 @@ QWidget* focusedTextControl()
   return focus && front && focus->window() == front && isTextControl(focus) ? focus : nullptr;
 }
 
-// Whether the text control has a step to take back.
-bool canUndo(const QObject* control)
+// Whether the text control has a step to take back, or one taken back to take again.
+bool canStep(const QObject* control, bool redo)
 {
   if (const auto* line = qobject_cast<const QLineEdit*>(control))
-    return line->isUndoAvailable();
+    return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+  const QTextDocument* document = nullptr;
   if (const auto* text = qobject_cast<const QTextEdit*>(control))
-    return text->document()->isUndoAvailable();
-  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
-    return plain->document()->isUndoAvailable();
-  return false;
+    document = text->document();
+  else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+    document = plain->document();
+  return document && (redo ? document->isRedoAvailable() : document->isUndoAvailable());
 }
 
-// Undo goes to a text control only while it has something to undo; otherwise its window's own
-// undo (a list assignment, say) stays within reach.
+// Undo and redo go to a text control only while it has a step to take; otherwise its window's
+// own undo (a list assignment, say) stays within reach.
 bool standardEditApplies(const QWidget* control, const StandardEdit& edit)
 {
   if (!control || (edit.changesText && isReadOnly(control)))
     return false;
-  return qstrcmp(edit.itemName, "editundo") != 0 || canUndo(control);
+  if (qstrcmp(edit.itemName, "editundo") == 0)
+    return canStep(control, false);
+  if (qstrcmp(edit.itemName, "editredo") == 0)
+    return canStep(control, true);
+  return true;
 }
 
 void collectItems(MenuItem& menu, bool allLevels, QList<MenuItem*>& items)

@@ -9,6 +9,7 @@ cComparatorPopup::cComparatorPopup(QWidget* parent) : cPopup(parent) {}
 void cComparatorPopup::init(const QString& kind)
 {
   mKind = kind;
+  mInitialised = true;
   const std::vector<QueryFields::Comparator>& comparators = QueryFields::ComparatorsOfKind(kind);
   {
     const QSignalBlocker quiet(this);
@@ -36,5 +37,7 @@ const QueryFields::Comparator* cComparatorPopup::SelectedComparator() const
 QString cComparatorPopup::getSQL() const
 {
   const QueryFields::Comparator* comparator = SelectedComparator();
-  return comparator ? comparator->fragment : QString();
+  if (!comparator && mInitialised)
+    UIStuff::gBugAlert(QStringLiteral("cArray::get"), QStringLiteral("Ungültigter Zugriff"));
+  return comparator ? comparator->sql : QString();
 }

@@ -19,9 +19,11 @@ public:
   const QString& Kind() const { return mKind; }
   // The selected comparator; none without a selection.
   const QueryFields::Comparator* SelectedComparator() const;
-  // The selected comparator's fragment; the empty text without one.
+  // The selected comparator's fragment as the vocabulary states it; the empty text without one
+  // (told to the developer once init has run).
   QString getSQL() const;
 
 private:
   QString mKind;
+  bool mInitialised = false;
 };

@@ -43,7 +43,7 @@ bool isPickField(const Field* field)
 bool comparatorTakesNoValue(const cComparatorPopup* popup)
 {
   const Comparator* comparator = popup->SelectedComparator();
-  return comparator && !comparator->TakesValue() && !comparator->fragment.isEmpty();
+  return comparator && !comparator->TakesValue();
 }
 
 QFrame* separator(QWidget* parent, const char* name)

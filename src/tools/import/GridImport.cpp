@@ -4,6 +4,7 @@
 #include "db/DatabaseException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
 #include "db/PgHandles.h"
+#include "db/ServerError.h"
 #include "db/cPGDatabase.h"
 #include "foundation/LocaleReading.h"
 #include "model/addresses/cEMailAddress.h"
@@ -139,14 +140,17 @@ struct Failure
   QString message;
   QString sqlState;
   bool lost = false;
+  bool raisedBySchema = false;
 };
 
 Failure failureOf(PGconn* conn, const PGresult* result)
 {
   Failure f;
   if (result) {
-    f.message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-    f.sqlState = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    const ServerError error = ServerError::of(result);
+    f.message = error.text;
+    f.sqlState = error.sqlState;
+    f.raisedBySchema = error.raisedBySchema;
   }
   if (f.message.isEmpty())
     f.message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -340,7 +344,7 @@ Outcome Run(cPGDatabase& session, const Parameters& parameters, const std::funct
     if (locked.failure->lost)
       throw DatabaseConnectionNotAvailableException(
         nullptr, locked.failure->message + QStringLiteral("\nDer Import wurde nicht übernommen."), session.Host());
-    DatabaseException::Raise(locked.failure->message, locked.failure->sqlState);
+    DatabaseException::Raise(locked.failure->message, locked.failure->sqlState, locked.failure->raisedBySchema);
   }
   return locked.outcome;
 }

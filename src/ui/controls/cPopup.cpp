@@ -66,6 +66,24 @@ void cPopup::InitWithStrings(const QString& texts, const QString& tags, const QS
 
 void cPopup::HandleNotification(const cNotification& notification) { emit evHandleNotification(notification); }
 
+void cPopup::InitWithDictionary(const CiOrderedMap<QVariant>* dictionary, bool clear)
+{
+  if (!dictionary)
+    return;
+  if (clear)
+    this->clear();
+  dictionary->ForEach([this](const QString& key, const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<std::shared_ptr<cModel>>()) {
+      if (const auto record = value.value<std::shared_ptr<cModel>>()) {
+        AddRow(record, true);
+        return;
+      }
+    }
+    const QString text = value.toString();
+    addRowTagged(text.isEmpty() ? key : text, key);
+  });
+}
+
 qint64 cPopup::getIDAsInteger() const
 {
   const std::optional<cID> id = getID();

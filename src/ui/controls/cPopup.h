@@ -3,8 +3,10 @@
 #include "db/cID.h"
 #include "db/cIDList.h"
 #include "db/cModelID.h"
+#include "foundation/CiOrderedMap.h"
 
 #include <QComboBox>
+#include <QVariant>
 
 #include <optional>
 
@@ -37,6 +39,11 @@ public:
   bool IsChangeHandlerSuppressed() const { return mChangeHandlerIsSuppressed; }
   // Passes the notification on to the window; changes nothing.
   void HandleNotification(const cNotification& notification);
+  // Adds a row per entry, in the dictionary's order (after removing the rows, when clear): a
+  // record (held as std::shared_ptr<cModel>) through AddRow, tagged with its record id; any other
+  // value shows its text (the key when it has none) and is tagged with its key. Nothing happens
+  // without a dictionary.
+  void InitWithDictionary(const CiOrderedMap<QVariant>* dictionary, bool clear);
   // The selected row's id as a number; 0 without one.
   qint64 getIDAsInteger() const;
   // The selected row's tag when that is a record id.

@@ -4,17 +4,18 @@
 #include "foundation/UIStuff.h"
 #include "foundation/cRequestResult.h"
 #include "model/persons/IF_SocialmediaParticipant.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "ui/controls/Controlextensions.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,12 +29,18 @@ const QString kHttps = QStringLiteral("https://");
 const std::array<cc_SocialMediaControl::Network, 6>& cc_SocialMediaControl::Networks()
 {
   static const std::array<Network, 6> kNetworks = {{
-    {"bb_FacebookURL", "facebook", "facebook-url", "facebook-url", "f", &P::facebook_url, &P::setFacebook_url},
-    {"bb_XingURL", "Xing", "Xing-url", "Xing-url", "X", &P::xing_url, &P::setXing_url},
-    {"bb_LinkedInURL", "LinkedIn", "LinkedIn-url", "Linkedin-url", "in", &P::linkedIn_url, &P::setLinkedIn_url},
-    {"bb_TwitterURL", "twitter", "twitter-url", "Twitter-url", "t", &P::twitter_url, &P::setTwitter_url},
-    {"bb_BloggerURL", "blogger", "blogger-url", "Blogger-url", "B", &P::Blogger_url, &P::setBlogger_url},
-    {"bb_YouTubeURL", "YouTube", "YouTube-url", "YouTube-url", "\u25B6", &P::YouTube_url, &P::setYouTube_url},
+    {"bb_FacebookURL", "facebook", "facebook-url", "facebook-url", NamedPictures::pic_FaceBook_24, QRect(1, 25, 24, 24),
+     &P::facebook_url, &P::setFacebook_url},
+    {"bb_XingURL", "Xing", "Xing-url", "Xing-url", NamedPictures::pic_xing24, QRect(29, 24, 28, 25), &P::xing_url,
+     &P::setXing_url},
+    {"bb_LinkedInURL", "LinkedIn", "LinkedIn-url", "Linkedin-url", NamedPictures::pic_linkedin_24,
+     QRect(63, 25, 24, 24), &P::linkedIn_url, &P::setLinkedIn_url},
+    {"bb_TwitterURL", "twitter", "twitter-url", "Twitter-url", NamedPictures::pic_Twitter_24, QRect(150, 25, 24, 24),
+     &P::twitter_url, &P::setTwitter_url},
+    {"bb_BloggerURL", "blogger", "blogger-url", "Blogger-url", NamedPictures::pic_Blogger_24, QRect(92, 25, 24, 24),
+     &P::Blogger_url, &P::setBlogger_url},
+    {"bb_YouTubeURL", "YouTube", "YouTube-url", "YouTube-url", NamedPictures::pic_Youtube_24, QRect(121, 25, 24, 24),
+     &P::YouTube_url, &P::setYouTube_url},
   }};
   return kNetworks;
 }
@@ -42,37 +49,41 @@ cc_SocialMediaControl::cc_SocialMediaControl(QWidget* parent) : QWidget(parent)
 {
   setAttribute(Qt::WA_TranslucentBackground);
   setFocusPolicy(Qt::NoFocus);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
+  // The caption over a row of picture buttons, each at its place in design units; the row ends at
+  // the 49 units the person window gives the control.
+  const auto place = [this](QWidget* child, const QRect& designRect) {
+    child->setGeometry(
+      QRect(QPoint(DesignUnit::pixels(designRect.x(), font()), DesignUnit::pixels(designRect.y(), font())),
+            DesignUnit::pixels(designRect.size(), font())));
+  };
   mCaption = new QLabel(QStringLiteral("Webprofil"), this);
   mCaption->setObjectName(QStringLiteral("statictext1"));
-  column->addWidget(mCaption);
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  column->addLayout(row);
-  const auto makeButton = [this, row](const char* name) {
+  place(mCaption, QRect(0, 0, 64, 20));
+  const auto makeButton = [this, &place](const char* name, const QIcon& picture, const QRect& designRect) {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(picture);
+    place(button, designRect);
+    // The picture fills the button but for the frame the style draws around it when pressed.
+    const int side = std::min(button->width(), button->height()) - 2;
+    button->setIconSize(QSize(side, side));
     return button;
   };
   for (std::size_t i = 0; i < Networks().size(); ++i) {
     const Network& network = Networks()[i];
-    mButtons[i] = makeButton(network.button);
-    mButtons[i]->setText(QString::fromUtf8(network.glyph));
+    mButtons[i] = makeButton(network.button, network.picture(), network.place);
     mButtons[i]->setAccessibleName(QString::fromLatin1(network.menuEntry));
     connect(mButtons[i], &QToolButton::clicked, this, [this, &network] { OpenNetwork(network); });
   }
-  mAssign = makeButton("ActionButton_AssignURL");
-  mAssign->setIcon(NamedPictures::pic_ActionMenuButton());
+  mAssign = makeButton("ActionButton_AssignURL", NamedPictures::pic_ActionMenuButton(), QRect(179, 26, 28, 20));
   mAssign->setAccessibleName(QStringLiteral("Webprofil zuteilen"));
   connect(mAssign, &QToolButton::clicked, this, &cc_SocialMediaControl::ActionButton_AssignURL_Action);
-  row->addStretch();
 }
+
+QSize cc_SocialMediaControl::sizeHint() const { return DesignUnit::pixels(QSize(211, 50), font()); }
 
 IF_SocialmediaParticipant* cc_SocialMediaControl::getSocialMediaParticipant() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -21,14 +23,16 @@ class cc_SocialMediaControl : public QWidget
   Q_OBJECT
 
 public:
-  // One network: its button, menu entry, prompt label and help-tag prefix.
+  // One network: its button, menu entry, prompt label, help-tag prefix, and the button's picture
+  // and place in the control (design units).
   struct Network
   {
     const char* button;
     const char* menuEntry;
     const char* promptLabel;
     const char* helpTag;
-    const char* glyph;
+    QIcon (*picture)();
+    QRect place;
     QString (IF_SocialmediaParticipant::*read)() const;
     void (IF_SocialmediaParticipant::*write)(const QString&);
   };
@@ -36,6 +40,7 @@ public:
   static const std::array<Network, 6>& Networks();
 
   explicit cc_SocialMediaControl(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
 
   // The owner's record; none leaves every network button disabled.
   std::function<IF_SocialmediaParticipant*()> evGetSocialMediaParticipant;

@@ -1,8 +1,46 @@
 #include "ui/lists/cListboxRowMetaData.h"
 
+#include "db/cRecordSet.h"
 #include "model/cModel.h"
 
 #include <stdexcept>
+
+cListboxRowMetaData::cListboxRowMetaData(cRecordSet& rs)
+{
+  if (rs.IsEmpty())
+    return;
+  mModelID = rs.getAsModelId(QStringLiteral("model_id"));
+  if (!mModelID) {
+    const std::optional<cTable> table = rs.getTable();
+    const std::optional<cID> id = rs.getId();
+    if (table && id)
+      mModelID = cModelID(*table, *id);
+  }
+  mIsActive = rs.IsActive();
+  Level = rs.getLevelOneBased();
+  if (Level > 1) {
+    const std::optional<cTable> table = rs.getTable();
+    const std::optional<cID> parent = rs.getParentId();
+    mParentModelID = table && parent ? std::optional<cModelID>(cModelID(*table, *parent)) : rs.getParentModelID();
+  }
+  mHasSubs = rs.curRowHasSubs();
+}
+
+void cListboxRowMetaData::setModelID(const std::optional<cModelID>& id)
+{
+  mModelID = id;
+  if (!id)
+    throw std::invalid_argument("a row's record id cannot be set to none");
+  mID = id->getIDAsInteger();
+}
+
+void cListboxRowMetaData::setParentModelID(const std::optional<cModelID>& id)
+{
+  mParentModelID = id;
+  if (!id)
+    throw std::invalid_argument("a row's parent record id cannot be set to none");
+  mParentID = id->getIDAsInteger();
+}
 
 void cListboxRowMetaData::setFieldvalue(const QString& name, const QVariant& value)
 {
@@ -49,4 +87,14 @@ std::shared_ptr<cModel> cListboxRowMetaData::getModelForTableName(const QString&
       found = entry.record;
   });
   return found;
+}
+
+std::shared_ptr<cModel> cListboxRowMetaData::getModel(const std::optional<cModelID>& id) const
+{
+  const std::optional<cModelID> wanted = id ? id : mModelID;
+  if (!wanted)
+    return nullptr;
+  if (const Entry* entry = mOtherData.Find(wanted->stringValue()); entry && entry->record)
+    return entry->record;
+  return cModel::NewInstance(wanted, false);
 }

@@ -1,5 +1,6 @@
 #include "ui/lists/cModelIDListbox.h"
 
+#include "db/DelegatingTimer.h"
 #include "db/RowsBuilder.h"
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
@@ -10,8 +11,10 @@
 #include "model/IF_HListable.h"
 #include "model/cClassificationNode.h"
 #include "model/cModel.h"
+#include "platform/ListRows.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
+#include "platform/gui/GraphicsHelpers.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
@@ -38,6 +41,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 #include <numeric>
 #include <stdexcept>
@@ -69,6 +74,10 @@ cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent)
   setDropIndicatorShown(false);
   // The row under the pointer lights up when the host asks for it.
   viewport()->setMouseTracking(true);
+  // Every row shows the picture of its record's kind; a row's own picture goes before it.
+  for (const QString& table : GraphicsHelpers::getTableNamesWithIcons())
+    if (const QIcon icon = GraphicsHelpers::getIconForTableName(table, 16); !icon.isNull())
+      rowsModel().setTablePicture(table, icon);
   installMenuHandlers();
 }
 
@@ -173,6 +182,14 @@ std::shared_ptr<cModel> cModelIDListbox::getModel(int row, const QString& identi
 {
   const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);
   return data ? data->getModelByCustomIdentifier(identifier) : nullptr;
+}
+
+std::shared_ptr<cModel> cModelIDListbox::getStoredModelForRowAndCustomIdentifier(int row, const QString& identifier)
+{
+  const auto data = rowData(selectedOr(row), true);
+  if (!data)
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  return data->getModelByCustomIdentifier(identifier);
 }
 
 std::shared_ptr<cModel> cModelIDListbox::getModelForTableName(int row, const QString& table) const
@@ -376,6 +393,49 @@ void cModelIDListbox::DisplayRsInRow(cRecordSet& rs, int row, bool byHeading)
   }
 }
 
+int cModelIDListbox::createRow(cRecordSet& rs, int row)
+{
+  const int depth = std::clamp(int(rs.getLevelOneBased()) - 1, 0, ListRows::kMaximumDepth);
+  if (!rs.HasSubs()) {
+    InsertRow(row, QString(), depth);
+    return LastIndex();
+  }
+  InsertFolder(row, QString(), depth);
+  const int folder = LastIndex();
+  if (rs.OpenSubs())
+    SetExpanded(folder, true, true);
+  return folder;
+}
+
+int cModelIDListbox::createRow(IF_HListable& record)
+{
+  const qint64 level = record.getLevelOneBased();
+  int at = 0;
+  if (level > 1) {
+    const cModelID parent = record.getParentModelID();
+    if (const int parentRow = parent.IsNullModelID() ? -1 : getRowForModelId(parent); parentRow >= 0) {
+      // The new row goes below it as a child: the parent becomes a folder that shows its children
+      // without loading them.
+      if (!RowIsFolder(parentRow))
+        reloadRowAsFolder(parentRow);
+      SetExpanded(parentRow, true, true);
+      at = parentRow + 1;
+    }
+  }
+  const int depth = std::clamp(int(level) - 1, 0, ListRows::kMaximumDepth);
+  const QString name = record.Bezeichnung(true);
+  if (record.HasSubs(record.TableName())) {
+    InsertFolder(at, name, depth);
+    SetExpanded(LastIndex(), true, true);
+  } else {
+    InsertRow(at, name, depth);
+  }
+  const int row = LastIndex();
+  if (auto* model = dynamic_cast<cModel*>(&record))
+    setModelId(row, model->ModelId(true));
+  return row;
+}
+
 void cModelIDListbox::HandleGetInfoRequest()
 {
   IF_ModelIDListboxHost* host = idHost();
@@ -461,6 +521,12 @@ void cModelIDListbox::Event_CollapseRow(int row)
   });
   // The children went with the collapse: the count line says so.
   refreshNumOfDisplayedRowsWithTimer();
+}
+
+void cModelIDListbox::handleRefreshRequest_OLD(DelegatingTimer& timer)
+{
+  handlerefreshNumOfDisplayedRowsWithTimer(timer);
+  timer.setMode(DelegatingTimer::Off);
 }
 
 bool cModelIDListbox::IsRowSubOfOtherRow(int row, int otherRow) const

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class DelegatingTimer;
+class IF_HListable;
 class cModel;
 class cListboxRowMetaData;
 class cRecordSetDisplayer;
@@ -58,6 +60,9 @@ public:
   void setFieldValue(const QString& name, const QVariant& value, int row);
   void storeModel(const std::shared_ptr<cModel>& record, int row, const QString& identifier);
   std::shared_ptr<cModel> getModel(int row, const QString& identifier) const;
+  // As getModel, but a row without row data is given some (and keeps nothing yet), and a row
+  // that does not exist raises OutOfBoundsException.
+  std::shared_ptr<cModel> getStoredModelForRowAndCustomIdentifier(int row, const QString& identifier);
   std::shared_ptr<cModel> getModelForTableName(int row, const QString& table) const;
   QString tableNameForRow(int row) const;
 
@@ -94,6 +99,15 @@ public:
   // Loads the selected record afresh and shows its information over the list's window, when the
   // host allows it (evModelsCanShowInfo).
   void HandleGetInfoRequest();
+  // Inserts the row of the record set's current row at the row and answers it: a folder (opened
+  // quietly when the set asks for it open) when it has sub-rows, else a plain row; indented by
+  // its level. The caller fills its cells and record id.
+  int createRow(cRecordSet& rs, int row);
+  // Inserts the row of a tree record and answers it: directly under its parent's row, which is
+  // opened quietly first, or at the top for a record of level 1 or whose parent no row shows; a
+  // folder, opened quietly, when it has children of its own table, else a plain row; indented by
+  // its level, showing its name and carrying its record id.
+  int createRow(IF_HListable& record);
 
   // ---- selection changes ----
 
@@ -109,6 +123,8 @@ public:
 
   cModelIDSelection& getCollapsedRowsModelIdSelection() { return mCollapsedRowsModelIds; }
   void SetCollapsedRowsModelIdSelection(const cModelIDSelection& selection) { mCollapsedRowsModelIds = selection; }
+  // Hands the timer on to the entry count's own handler, then stops it.
+  void handleRefreshRequest_OLD(DelegatingTimer& timer);
   bool IsRowSubOfOtherRow(int row, int otherRow) const;
   QString getSubTableNameForParentTable(const QString& table);
 

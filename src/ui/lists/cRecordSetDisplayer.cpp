@@ -8,6 +8,7 @@
 #include "platform/ListboxModel.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/ListLoader.h"
+#include "ui/lists/cListboxRow.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QFontMetrics>
@@ -155,8 +156,8 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
 {
   if (!mListbox)
     return;
-  if (mode != kModeAppend && mode != kModeInsertBelow)
-    throw std::invalid_argument("a record list shows results appended or inserted below a row");
+  if (mode != kModeAppend && mode != kModeRefresh && mode != kModeInsertBelow)
+    throw std::invalid_argument("a record list shows results appended, in place or inserted below a row");
   // A result fetched here from the stored query keeps that query as it is (with its parents set
   // apart), not the text read back.
   const bool fetchedHere = !rs;
@@ -177,13 +178,22 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
     Apply(std::move(built));
     return;
   }
-  InsertBelow(*rs, mode == kModeInsertBelow ? startRow : -1, mTable);
+  if (mode == kModeRefresh)
+    RefreshRows(*rs, startRow);
+  else
+    InsertBelow(*rs, mode == kModeInsertBelow ? startRow : -1, mTable);
   if (!mListbox->Hierarchical())
     mListbox->Sort();
   // Rows opened below a folder may hold longer texts than the columns were made for.
   mListbox->OptimzeColumnWidths();
   mListbox->refreshNumOfDisplayedRowsWithTimer();
   Q_EMIT Displayed();
+}
+
+void cRecordSetDisplayer::Display(DelegatingTimer&, std::shared_ptr<cRecordSet> rs, int startRow, int mode, bool clear,
+                                  bool overwriteHeadings)
+{
+  Display(std::move(rs), startRow, mode, clear, overwriteHeadings);
 }
 
 void cRecordSetDisplayer::InsertBelow(cRecordSet& rs, int startRow, const std::optional<cTable>& table)
@@ -203,6 +213,24 @@ void cRecordSetDisplayer::InsertBelow(cRecordSet& rs, int startRow, const std::o
   }
   list->InsertFacts(result, std::move(listColumns), facts,
                     ListBoxExtensions::IsPopulatedRow(*list, startRow) ? startRow + 1 : list->ListCount());
+}
+
+void cRecordSetDisplayer::RefreshRows(cRecordSet& rs, int startRow)
+{
+  cModelIDListbox* list = mListbox;
+  list->setRecordSetDisplayer(this);
+  for (; rs.IsOnValidPostion(); rs.moveNext()) {
+    const cListboxRow row(rs, mTable);
+    // A result row that names no record stands for none of the rows, nor for a new one.
+    if (row.modelID()) {
+      if (!ListBoxExtensions::IsPopulatedRow(*list, startRow))
+        row.displayInLB(*list);
+      else if (const int shown = list->getRowForModelId(row.modelID()); shown >= 0)
+        row.displayInLBRow(*list, shown);
+    }
+    if (startRow >= 0)
+      ++startRow;
+  }
 }
 
 void cRecordSetDisplayer::Reload(bool cancelRunning)

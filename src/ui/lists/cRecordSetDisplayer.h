@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class DelegatingTimer;
 class cDBThread;
 class cModelIDListbox;
 class cRecordSet;
@@ -59,11 +60,16 @@ public:
   // Drops the rows of a Reload on their way.
   void CancelLoading();
 
-  // Shows a result: mode -1 appends (with start row 0 after setting up the columns), -3 inserts
-  // below the start row; a start row outside the list appends. No result: runs the stored query
-  // here. Failures reach the caller with the list as it was.
+  // Shows a result: mode -1 appends (with start row 0 after setting up the columns), -2 writes
+  // each result row into the row that shows its record (one that no row shows is skipped), -3
+  // inserts below the start row. A start row outside the list appends; it moves on by one for
+  // each result row. A list that is empty or cleared takes the result whole, as mode -1 does. No
+  // result: runs the stored query here. Failures reach the caller with the list as it was.
   void Display(std::shared_ptr<cRecordSet> rs, int startRow = 0, int mode = kModeAppend, bool clear = true,
                bool overwriteHeadings = false);
+  // The same, called as a timer's action; the timer is not looked at.
+  void Display(DelegatingTimer& timer, std::shared_ptr<cRecordSet> rs, int startRow = 0, int mode = kModeAppend,
+               bool clear = true, bool overwriteHeadings = false);
   // Runs the stored query again and shows it in place of the rows. Through the query thread a
   // running earlier reload runs on (its rows are not shown) unless cancelRunning stops it, as a
   // new search does.
@@ -95,6 +101,8 @@ protected:
   // Inserts the result's rows below the start row, one under the other; table names the records
   // of rows whose result names none.
   void InsertBelow(cRecordSet& rs, int startRow, const std::optional<cTable>& table);
+  // Mode -2 of Display on a filled list.
+  void RefreshRows(cRecordSet& rs, int startRow);
 
   QPointer<cModelIDListbox> mListbox;
   std::shared_ptr<cSQLQuery> mSQLQuery;

@@ -8,6 +8,7 @@
 #include "db/cProjectsRecordSet.h"
 #include "db/cVersandAktionenRecordSet.h"
 #include "model/cModel.h"
+#include "platform/gui/GraphicsHelpers.h"
 #include "settings/ListColumnSets.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/RecordWindows.h"
@@ -196,6 +197,38 @@ TEST_F(MainWindowColumns, TheListOfAllRecordsShowsEachRecordOnce)
     EXPECT_FALSE(seen.contains(id->stringValue())) << id->stringValue().toStdString();
     seen.insert(id->stringValue());
   }
+}
+
+// Each row of the list of all records shows the picture of its record's kind, as the list paints
+// it: persons, jobs, units and companies look different, and the text starts after the picture.
+TEST_F(MainWindowColumns, EveryRowShowsThePictureOfItsRecordsKind)
+{
+  // A unit below the head office has a row of its own.
+  TestDatabase::instance().exec(
+    "insert into companyunits (id, name, companies_id, parent_id, type) values (94913, 'Bildredaktion', 94910, "
+    "94911, 'Abteilung')");
+  const auto dropUnit = qScopeGuard([] { TestDatabase::instance().exec("delete from companyunits where id = 94913"); });
+  winMain* window = open();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox* list = window->LBData;
+  std::vector<QImage> painted;
+  for (const char* record : {"personen:94901", "jobs:94902", "companyunits:94913", "companies:94910"}) {
+    SCOPED_TRACE(record);
+    const cModelID id{QString::fromLatin1(record)};
+    const int row = list->getRowForModelId(id);
+    ASSERT_GE(row, 0);
+    const QVariant picture = list->RowPicture(row);
+    ASSERT_EQ(picture.userType(), QMetaType::QIcon);
+    EXPECT_EQ(picture.value<QIcon>().cacheKey(), GraphicsHelpers::getIconForTableName(id.TableName()).cacheKey());
+    list->scrollTo(list->rowIndex(row));
+    const QRect cell = list->visualRect(list->rowIndex(row));
+    const QRect area = list->pictureRect(row, cell);
+    EXPECT_GE(list->textLeft(row, 0), area.right() - cell.left());
+    painted.push_back(list->viewport()->grab(area).toImage());
+  }
+  for (std::size_t i = 0; i < painted.size(); ++i)
+    for (std::size_t j = i + 1; j < painted.size(); ++j)
+      EXPECT_NE(painted[i], painted[j]) << "rows " << i << " and " << j << " look alike";
 }
 
 TEST_F(MainWindowColumns, ASearchedAndASortedListKeepEachRowUnderItsParent)

@@ -587,7 +587,8 @@ TEST_F(MainWindowCrm, ARemovalTheServerRefusesIsReportedAndNotPutOnTheUndoStack)
   } catch (const std::exception& e) {
     refusal = QString::fromUtf8(e.what());
   }
-  EXPECT_TRUE(refusal.contains("refused")) << refusal.toStdString();
+  // The server's words alone, whatever language libpq labels the rest of its report in.
+  EXPECT_EQ(refusal, "refused");
   EXPECT_EQ(listsOf("personen", 94701), "94731 94732 94733");
   EXPECT_EQ(list->ListCount(), 1);
   // Nothing was done, so there is nothing to undo.

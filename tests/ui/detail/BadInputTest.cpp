@@ -4,6 +4,7 @@
 // labels it, the text stays in the field, and the row is what it was. A new record closed
 // untouched leaves nothing behind.
 #include "PlainQuery.h"
+#include "RecordWindowOpened.h"
 #include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "WindowLogins.h"
@@ -152,19 +153,7 @@ protected:
     QCoreApplication::processEvents();
   }
 
-  static winDetail* open(const Stored& record)
-  {
-    const std::shared_ptr<cModel> model = cModel::NewInstance(record.table, record.id, false);
-    if (!model)
-      return nullptr;
-    model->Show();
-    auto* window = dynamic_cast<winDetail*>(model->getInputWindow(false));
-    if (window) {
-      QApplication::setActiveWindow(window);
-      QCoreApplication::processEvents();
-    }
-    return window;
-  }
+  static winDetail* open(const Stored& record) { return openRecordWindow(record.table, record.id); }
   // The page of a tab panel that holds the field, in front.
   static void showPageOf(QWidget* field)
   {

@@ -21,11 +21,13 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
 #include "model/jobs/cJob.h"
+#include "model/persons/PersonPhoto.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessortSelection.h"
 #include "model/verteiler/cVerteiler.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/NamedPictures.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelEditField.h"
@@ -605,6 +607,49 @@ TEST_F(winPersonTabsTest, OnlyStoredNetworksAreEnabledAndOpenedAsWebAddresses)
             "https://www.linkedin.com/in/sven");
 }
 
+// Each network's button shows its own picture and no letter, in the row as laid out: Facebook,
+// Xing, LinkedIn, Blogger, YouTube, Twitter, then the action button, all inside the control.
+TEST_F(winPersonTabsTest, TheNetworkButtonsShowTheirPicturesInTheirRow)
+{
+  winPerson* window = show(person(QStringLiteral("Bild"), QStringLiteral("Knopf")));
+  ASSERT_TRUE(window);
+  cc_SocialMediaControl* links = window->cc_SocialMediaControl1();
+  ASSERT_TRUE(links);
+  const struct
+  {
+    const char* button;
+    QIcon picture;
+  } row[] = {
+    {"bb_FacebookURL", NamedPictures::pic_FaceBook_24()},
+    {"bb_XingURL", NamedPictures::pic_xing24()},
+    {"bb_LinkedInURL", NamedPictures::pic_linkedin_24()},
+    {"bb_BloggerURL", NamedPictures::pic_Blogger_24()},
+    {"bb_YouTubeURL", NamedPictures::pic_Youtube_24()},
+    {"bb_TwitterURL", NamedPictures::pic_Twitter_24()},
+    {"ActionButton_AssignURL", NamedPictures::pic_ActionMenuButton()},
+  };
+  int right = -1;
+  std::vector<QImage> painted;
+  for (const auto& c : row) {
+    SCOPED_TRACE(c.button);
+    QToolButton* button = links->button(QString::fromLatin1(c.button));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(c.picture.isNull());
+    EXPECT_EQ(button->icon().cacheKey(), c.picture.cacheKey());
+    EXPECT_EQ(button->text(), "");
+    EXPECT_GT(button->x(), right);
+    right = button->geometry().right();
+    QRect picture(QPoint(0, 0), button->iconSize());
+    picture.moveCenter(button->geometry().center());
+    EXPECT_TRUE(links->rect().contains(picture)) << "the picture is drawn whole";
+    EXPECT_GE(button->iconSize().width(), 18);
+    painted.push_back(button->grab().toImage());
+  }
+  for (std::size_t i = 0; i < painted.size(); ++i)
+    for (std::size_t j = i + 1; j < painted.size(); ++j)
+      EXPECT_NE(painted[i], painted[j]) << row[i].button << " and " << row[j].button << " look alike";
+}
+
 TEST_F(winPersonTabsTest, OnlyWebAddressesAreOpened)
 {
   const struct
@@ -640,7 +685,7 @@ TEST_F(winPersonTabsTest, PhotosAreScaledIntoTheirBox)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
-    EXPECT_EQ(winPerson::PhotoSize(c.picture), c.stored);
+    EXPECT_EQ(PersonPhoto::StoredSize(c.picture), c.stored);
   }
 }
 

@@ -489,6 +489,49 @@ TEST_F(Pickers, CompanyUnitPickerShowsUnitsOfMatchingCompaniesAsATree)
   EXPECT_THROW(picker.SelectedIds(), RuntimeException);
 }
 
+// The unit picker's "Suchen" is on only while the name field holds a text, as it is typed and
+// deleted, and Return searches only then; a second search replaces the rows and takes the choice
+// away with "Auswählen".
+TEST_F(Pickers, CompanyUnitPickerSearchesOnlyWithATextAndASecondSearchReplacesTheRows)
+{
+  for (const char* name : {"PKS Alpha", "PKS Beta"}) {
+    const qint64 company =
+      insertId(QStringLiteral("insert into companies (name) values ('%1') returning id").arg(name));
+    insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
+             number(company) + ", 1) returning id");
+  }
+  winCompanyUnitSelect picker(false);
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  EXPECT_FALSE(picker.PB_Query->isEnabled());
+  EXPECT_FALSE(picker.PB_Select->isEnabled());
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  EXPECT_EQ(picker.LB->ListCount(), 0) << "Return searches nothing while the field is empty";
+  QTest::keyClicks(picker.TF_Name, "P");
+  EXPECT_TRUE(picker.PB_Query->isEnabled());
+  QTest::keyClick(picker.TF_Name, Qt::Key_Backspace);
+  EXPECT_FALSE(picker.PB_Query->isEnabled());
+
+  QTest::keyClicks(picker.TF_Name, "PKS Alpha");
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  EXPECT_EQ(cells(*picker.LB), QStringList({"PKS Alpha – Zentrale"}));
+  picker.LB->setListIndex(0);
+  EXPECT_TRUE(picker.PB_Select->isEnabled());
+  picker.TF_Name->selectAll();
+  QTest::keyClicks(picker.TF_Name, "PKS Beta");
+  picker.PB_Query->click();
+  EXPECT_EQ(cells(*picker.LB), QStringList({"PKS Beta – Zentrale"}));
+  EXPECT_EQ(picker.LB->SelCount(), 0);
+  EXPECT_FALSE(picker.PB_Select->isEnabled());
+
+  picker.TF_Name->selectAll();
+  QTest::keyClick(picker.TF_Name, Qt::Key_Delete);
+  EXPECT_FALSE(picker.PB_Query->isEnabled());
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  EXPECT_EQ(cells(*picker.LB), QStringList({"PKS Beta – Zentrale"})) << "the last search's rows stay";
+  EXPECT_TRUE(picker.isVisible());
+}
+
 // The company picker lists visible companies by name with their circulation.
 TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
 {

@@ -3,8 +3,11 @@
 // number marks), the copy of a figure into the company under the company's right, the document
 // actions' statements and the journalist.
 #include "../db/DbTestSupport.h"
+#include "ModalDialogDriver.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "RecordWindowsClosed.h"
+#include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
 #include "WindowLogins.h"
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,7 +117,6 @@ protected:
   static void TearDownTestSuite()
   {
     cModel::setWindowFactory({});
-    winClipping::setMenuChooser({});
     winClipping::setRecordPicker({});
   }
   void SetUp() override
@@ -123,15 +126,9 @@ protected:
     Cacheable::Reset();
     FileTypes::Initialize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    winClipping::setMenuChooser([this](QWidget*, const QStringList& entries) {
-      mOffered = entries;
-      return mChoice;
-    });
-    winClipping::setRecordPicker([this](QWidget*, const QString& table) -> std::optional<cModelID> {
-      mPickedTable = table;
-      if (!mPick)
-        return std::nullopt;
-      return cModelID(cTable(table), cID(mPick, false));
+    winClipping::setRecordPicker([this](QWidget*, winClipping::Pick what) {
+      mPicked.push_back(what);
+      return mPick;
     });
   }
   void TearDown() override
@@ -188,11 +185,12 @@ protected:
   std::shared_ptr<Rights> mRights = std::make_shared<Rights>();
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScopedUi{mUi};
+  std::shared_ptr<ScriptedPopupMenu> mMenus = std::make_shared<ScriptedPopupMenu>();
+  PopupMenuPresenter::Scoped mScopedMenus{mMenus};
   std::shared_ptr<IF_CurrentUser> mPreviousUser;
-  QStringList mOffered;
-  QString mChoice;
-  QString mPickedTable;
-  qint64 mPick = 0;
+  // What the record picker was asked for, and the record it answers.
+  std::vector<winClipping::Pick> mPicked;
+  std::optional<cModelID> mPick;
 };
 
 }  // namespace
@@ -477,9 +475,9 @@ TEST_F(winClippingTest, AMediumAddedAndRemovedStoresNothingAndTheCopyNeedsTheCom
   auto* window = open(clipping);
   ASSERT_TRUE(window);
   cModelIDListbox* list = window->cc_Medien()->LB();
-  mPick = medium;
+  mPick = cModelID("companies:" + number(medium));
   ASSERT_TRUE(window->AddMedium());
-  EXPECT_EQ(mPickedTable, "companies");
+  EXPECT_EQ(mPicked, std::vector{winClipping::Pick::Medium});
   ASSERT_EQ(list->ListCount(), 2);
   EXPECT_EQ(list->Cell(1, 1), "5.000");
   list->setListIndex(1);
@@ -519,10 +517,11 @@ TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript
   auto* window = open(clipping);
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->TF_DocumentName()->text().contains("alt.txt"));
-  mChoice = "Dokument zuteilen";
+  mMenus->choose("Dokument zuteilen");
   mUi->answerFile(file.fileName());
   window->BT_DocAction_evAction();
-  EXPECT_EQ(mOffered,
+  ASSERT_EQ(mMenus->menus.size(), 1u);
+  EXPECT_EQ(mMenus->menus[0].texts(),
             (QStringList{"Dokument zuteilen", "Dokument löschen", "Dokument öffnen", "Dokument lokal speichern"}));
   const QStringList script = window->UnitOfWork()->SQLScript().getCommands();
   ASSERT_EQ(script.size(), 3);
@@ -554,7 +553,7 @@ TEST_F(winClippingTest, ADocumentBeyondTheBoundIsRefusedWhenChosen)
 
   auto* window = open(clipping);
   ASSERT_TRUE(window);
-  mChoice = "Dokument zuteilen";
+  mMenus->choose("Dokument zuteilen");
   mUi->answerFile(file.fileName());
   window->BT_DocAction_evAction();
   ASSERT_EQ(mUi->messages().size(), 1u);
@@ -572,7 +571,7 @@ TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
   const qint64 clipping = storedClipping(company("Bleib Kunde", true), company("Bleib Medium"), nullptr, doc);
   auto* window = open(clipping);
   ASSERT_TRUE(window);
-  mChoice = "Dokument löschen";
+  mMenus->choose("Dokument löschen");
   window->BT_DocAction_evAction();
   EXPECT_EQ(window->TF_DocumentName()->text(), "kein Dokument hinterlegt");
   EXPECT_TRUE(window->hasUnsavedChanges());
@@ -583,7 +582,9 @@ TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
   EXPECT_EQ(plainValue("select count(*) from documents where id=" + number(doc)), "1");
 }
 
-TEST_F(winClippingTest, AssigningAJournalistClearsTheOtherKind)
+// The journalist's menu on one stored clipping, step by step as a user goes: each step's menu, the
+// field, whether the window has unsaved changes, and what the save stored.
+TEST_F(winClippingTest, TheJournalistMenuAssignsAPersonOrAJobAndClearsTheAssignment)
 {
   const qint64 person = id("insert into personen (vorname, nachname) values ('Änne', 'Schreiber') returning id");
   const qint64 employer = company("Journ Verlag");
@@ -591,88 +592,144 @@ TEST_F(winClippingTest, AssigningAJournalistClearsTheOtherKind)
   const qint64 job = id("insert into jobs (personen_id, companyunits_id) values (" + number(person) + ", " +
                         number(unit) + ") returning id");
   const qint64 clipping = storedClipping(company("Journ Kunde", true), company("Journ Medium"));
-  TestDatabase::instance().exec("update clippings set jobs_id=" + number(job) + " where id=" + number(clipping));
   auto* window = open(clipping);
   ASSERT_TRUE(window);
-  mChoice = "Person zuordnen";
-  mPick = person;
-  window->BT_AssignJournalist_evAction();
-  EXPECT_EQ(mOffered.value(2), "Zuordnung entfernen") << "a journalist is assigned";
-  EXPECT_EQ(mPickedTable, "personen");
-  EXPECT_TRUE(window->TF_Journalist()->text().contains("Schreiber")) << window->TF_Journalist()->text().toStdString();
-  ASSERT_TRUE(window->Save());
-  EXPECT_EQ(
-    plainValue("select concat_ws('|', personen_id, jobs_id is null) from clippings where id=" + number(clipping)),
-    number(person) + "|t");
+  const QStringList assignOnly{"Journalist zuteilen"};
+  const QStringList all{"Journalist zuteilen", "Journalistenzuteilung löschen", "Journalist öffnen"};
+  const struct
+  {
+    const char* name;
+    QString choice;  // empty: the menu is dismissed
+    std::optional<cModelID> picked;
+    QStringList offered;
+    QString shown;
+    bool unsaved;
+    QString stored;  // personen_id|jobs_id
+  } steps[] = {
+    {"a cancelled picker", "Journalist zuteilen", std::nullopt, assignOnly, "", false, "-|-"},
+    {"a job", "Journalist zuteilen", cModelID("jobs:" + number(job)), assignOnly, "Schreiber, Änne (Journ Verlag)",
+     true, "-|" + number(job)},
+    {"a person in place of the job", "Journalist zuteilen", cModelID("personen:" + number(person)), all,
+     "Änne Schreiber", true, number(person) + "|-"},
+    {"a job in place of the person", "Journalist zuteilen", cModelID("jobs:" + number(job)), all,
+     "Schreiber, Änne (Journ Verlag)", true, "-|" + number(job)},
+    {"a dismissed menu", "", std::nullopt, all, "Schreiber, Änne (Journ Verlag)", false, "-|" + number(job)},
+    {"cleared, with no other change", "Journalistenzuteilung löschen", std::nullopt, all, "", true, "-|-"},
+    {"a record that is no journalist", "Journalist zuteilen", cModelID("companies:" + number(employer)), assignOnly, "",
+     false, "-|-"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    mMenus->choose(step.choice);
+    mPick = step.picked;
+    mPicked.clear();
+    window->BT_AssignJournalist_evAction();
+    ASSERT_FALSE(mMenus->menus.empty());
+    EXPECT_EQ(mMenus->menus.back().texts(), step.offered);
+    EXPECT_EQ(mPicked.size(), step.choice == "Journalist zuteilen" ? 1u : 0u);
+    EXPECT_EQ(window->TF_Journalist()->text(), step.shown);
+    EXPECT_EQ(window->hasUnsavedChanges(), step.unsaved);
+    if (step.unsaved) {
+      ASSERT_TRUE(window->Save());
+    }
+    EXPECT_EQ(
+      plainValue("select concat_ws('|', coalesce(personen_id::text, '-'), coalesce(jobs_id::text, '-')) from clippings "
+                 "where id=" +
+                 number(clipping)),
+      step.stored);
+  }
 }
 
-// The journalist is chosen in the program's own person picker: a person, or in job mode one of
-// the person's jobs.
-TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerAsPersonOrJob)
+// The journalist is chosen in the program's own person picker, which shows each person's jobs
+// beneath it: a person row and a job row both count. A new clipping keeps it for its first save.
+TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerWithJobsBeneathEachPerson)
 {
   const qint64 person = id("insert into personen (vorname, nachname) values ('Jo', 'Pickerreporter') returning id");
   const qint64 employer = company("Pick Verlag");
   const qint64 unit = id("select id from companyunits where companies_id=" + number(employer));
   const qint64 job = id("insert into jobs (personen_id, companyunits_id) values (" + number(person) + ", " +
                         number(unit) + ") returning id");
-  const qint64 clipping = storedClipping(company("Pick Kunde", true), company("Pick Medium"));
-  auto* window = open(clipping);
+  auto* window = show(cModel::CreateNew<cClipping>());
   ASSERT_TRUE(window);
+  QTest::keyClicks(window->TF_Headline(), "Mit Journalist");
   winClipping::setRecordPicker({});
-  const struct
-  {
-    const char* choice;
-    QString row;  // the picker's row chosen
-    const char* stored;
-  } cases[] = {{"Person zuordnen", "personen:" + number(person), "personen"},
-               {"Job zuordnen", "jobs:" + number(job), "jobs"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.choice);
-    mChoice = c.choice;
+  for (const QString& row : {"personen:" + number(person), "jobs:" + number(job)}) {
+    SCOPED_TRACE(row.toStdString());
+    mMenus->choose("Journalist zuteilen");
     bool picked = false;
-    // Acts on the picker once it is shown; a picker that cannot choose is cancelled, so that the
-    // test never waits on it.
-    std::function<void(int)> choose = [&](int tries) {
-      winPersonenSelect* picker = nullptr;
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* shown = qobject_cast<winPersonenSelect*>(top); shown && shown->isVisible())
-          picker = shown;
-      if (!picker) {
-        if (tries > 0)
-          QTimer::singleShot(20, [&, tries] { choose(tries - 1); });
-        return;
-      }
-      picker->TF_Name->setText("Pickerrep");
-      picker->PB_Query->click();
+    ModalDialogDriver::answerNextOf<winPersonenSelect>([&](winPersonenSelect* picker) {
+      ASSERT_TRUE(picker);
+      EXPECT_EQ(picker->LB->getHeadings(false).mid(0, 3), (QStringList{"Name", "Ort", "Firma"}));
+      QTest::keyClicks(picker->TF_Name, "Pickerrep");
+      QTest::keyClick(picker->TF_Name, Qt::Key_Return);
       cModelIDListbox* list = picker->LB;
-      if (c.row.startsWith("jobs")) {
-        const int personRow = list->getRowForModelId(cModelID("personen:" + number(person)));
-        if (personRow >= 0)
-          list->setExpanded(personRow, true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000));
+      const int personRow = list->getRowForModelId(cModelID("personen:" + number(person)));
+      if (row.startsWith("jobs") && personRow >= 0) {
+        list->setExpanded(personRow, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(row)) >= 0; }, 5000));
       }
-      const int row = list->getRowForModelId(cModelID(c.row));
-      if (row < 0) {
-        picker->PB_Cancel->click();
-        return;
-      }
-      // Chosen as a click chooses, so that "Auswählen" comes on.
-      list->setListIndex(row);
+      list->setListIndex(list->getRowForModelId(cModelID(row)));
+      // Chosen as a click chooses, so that "Auswählen" comes on; without it the picker is left.
       picked = picker->PB_Select->isEnabled();
-      if (picked)
-        picker->PB_Select->click();
-      else
-        picker->PB_Cancel->click();
-    };
-    QTimer::singleShot(20, [&] { choose(250); });
+      (picked ? picker->PB_Select : picker->PB_Cancel)->click();
+    });
     window->BT_AssignJournalist_evAction();
     EXPECT_TRUE(picked);
     EXPECT_TRUE(window->TF_Journalist()->text().contains("Pickerreporter"))
       << window->TF_Journalist()->text().toStdString();
-    ASSERT_TRUE(window->Save());
-    EXPECT_EQ(plainValue("select concat_ws('|', coalesce(personen_id::text, '-'), coalesce(jobs_id::text, '-')) from "
-                         "clippings where id=" +
-                         number(clipping)),
-              QString(c.stored) == "personen" ? number(person) + "|-" : "-|" + number(job));
+  }
+  EXPECT_TRUE(window->TF_Journalist()->text().contains("Pick Verlag"));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select concat_ws('|', coalesce(personen_id::text, '-'), coalesce(jobs_id::text, '-')) from "
+                       "clippings where headline = 'Mit Journalist'"),
+            "-|" + number(job));
+}
+
+// The logins of the program: one that may change the clipping assigns and clears; one that may
+// not finds the button off, and pushed past it, the window tells why and changes nothing.
+TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
+{
+  using Kind = WindowLogins::Kind;
+  const qint64 person = id("insert into personen (vorname, nachname) values ('Rita', 'Rechtlos') returning id");
+  const PgConnPtr ownLogin = WindowLogins::Get(Kind::OwnRecordsOnly).login.connect();
+  const auto clippingBy = [person](PGconn* as) {
+    return sqlValue(as,
+                    "insert into clippings (headline, erscheinungsdatum, personen_id) values ('Recht Journalist', "
+                    "'2026-03-12', " +
+                      number(person) + ") returning id")
+      .toLongLong();
+  };
+  const auto restore = qScopeGuard([] { WindowLogins::Connect(); });
+  for (const WindowLogins::RightsCase& login : WindowLogins::kRightsCases) {
+    SCOPED_TRACE(login.name);
+    const qint64 clipping = clippingBy(login.ownRecord ? ownLogin.get() : plainConnection());
+    IF_CurrentUser::install(WindowLogins::User(login.login));
+    Cacheable::Reset();
+    auto* window = open(clipping);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->BT_AssignJournalist()->isEnabled(), login.mayChange);
+    EXPECT_EQ(window->TF_Journalist()->text(), "Rita Rechtlos");
+    const size_t told = mUi->messages().size();
+    mPicked.clear();
+    mMenus->choose("Journalist zuteilen");
+    mPick = cModelID("personen:" + number(person));
+    window->BT_AssignJournalist_evAction();
+    EXPECT_EQ(mPicked.size(), login.mayChange ? 1u : 0u) << "no picker for a change refused";
+    mMenus->choose("Journalistenzuteilung löschen");
+    window->BT_AssignJournalist_evAction();
+    EXPECT_EQ(window->TF_Journalist()->text(), login.mayChange ? "" : "Rita Rechtlos");
+    EXPECT_EQ(window->hasUnsavedChanges(), login.mayChange);
+    if (login.mayChange) {
+      EXPECT_EQ(mUi->messages().size(), told);
+      EXPECT_TRUE(window->Save());
+    } else {
+      ASSERT_EQ(mUi->messages().size(), told + 2) << "each refusal told";
+      EXPECT_TRUE(mUi->messages().back().message.contains("fehlen Ihnen die nötigen Rechte"))
+        << mUi->messages().back().message.toStdString();
+    }
+    EXPECT_EQ(plainValue("select coalesce(personen_id::text, '-') from clippings where id=" + number(clipping)),
+              login.mayChange ? "-" : number(person));
+    closeRecordWindows(*mUi);
+    IF_CurrentUser::install(mRights);
   }
 }

@@ -10,7 +10,7 @@
 #include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 #include "model/cRecordNotFoundException.h"
-#include "platform/gui/DesignUnit.h"
+#include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
 #include "settings/cCurUser.h"
 #include "settings/cLoginRefusedException.h"
@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -191,7 +190,7 @@ bool winLogIn::Attempt()
     const bool cancelled = mAttemptCancelled;
     SetBusy(false);
     if (!cancelled)
-      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage(), e.sqlState()));
+      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage(), e.whyNotConnected()));
     if (e.database())
       e.database()->disconnect();
     return false;
@@ -246,38 +245,41 @@ int winLogIn::PortNumber(const QString& text)
   return int(std::clamp<qint64>(cID::LeadingNumber(text), 0, std::numeric_limits<int>::max()));
 }
 
-QString winLogIn::ConnectionFailureMessage(const QString& errorMessage, const QString& sqlState)
+QString winLogIn::ConnectionFailureMessage(const QString& errorMessage, ConnectFailure why)
 {
-  const auto says = [&errorMessage](std::initializer_list<const char*> texts) {
-    for (const char* text : texts)
-      if (errorMessage.contains(QLatin1String(text), Qt::CaseInsensitive))
-        return true;
-    return false;
-  };
-  if (sqlState == QLatin1String("28P01") || says({"Passwort", "password"}))
-    return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
-  // A switched-off login (NOLOGIN) is refused with this text, in English or German.
-  if (says({"not permitted to log in", "darf sich nicht anmelden"}))
-    return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
   QString sentence;
-  if (sqlState == QLatin1String("3D000"))
+  switch (why) {
+  case ConnectFailure::WrongLogin:
+    return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
+  case ConnectFailure::LoginDisabled:
+    return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
+  case ConnectFailure::NoSuchDatabase:
     sentence = QStringLiteral("Die Datenbank gibt es auf diesem Server nicht. Stimmt ihr Name?");
-  else if (sqlState == QLatin1String("28000"))
+    break;
+  case ConnectFailure::HostNotAllowed:
     sentence = QStringLiteral("Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu.");
-  else if (sqlState == QLatin1String("53300") || says({"too many", "zu viele"}))
+    break;
+  case ConnectFailure::ServerFull:
     sentence = QStringLiteral(
       "Der Server nimmt im Moment keine weiteren Verbindungen an. Bitte versuchen Sie es "
       "später noch einmal.");
-  else if (says({"Connection refused", "Verbindung verweigert"}))
+    break;
+  case ConnectFailure::NotListening:
     sentence = QStringLiteral(
       "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. Stimmen Server "
       "und Port, und läuft der Datenbankserver?");
-  else if (says({"could not translate host name", "Name or service not known", "konnte Hostnamen"}))
+    break;
+  case ConnectFailure::UnknownHost:
     sentence = QStringLiteral("Den Server gibt es nicht: sein Name ist unbekannt. Stimmt die Server-Adresse?");
-  else if (says({"nicht innerhalb von", "timeout expired", "timed out"}))
+    break;
+  case ConnectFailure::NoAnswer:
     sentence = QStringLiteral("Der Server antwortet nicht. Stimmen Server und Port, und ist das Netz erreichbar?");
-  else
+    break;
+  case ConnectFailure::Other:
+  case ConnectFailure::Cancelled:
     sentence = QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.");
+    break;
+  }
   // libpq's own text, line by line without its tab indent, as the detail.
   QStringList detail;
   for (const QString& line : errorMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -310,20 +312,9 @@ void winLogIn::closeEvent(QCloseEvent* event)
 
 void winLogIn::paintEvent(QPaintEvent*)
 {
-  // The backdrop the white labels stand on.
+  // The logo is the backdrop the white labels stand on, drawn for the window's size and screen.
   QPainter painter(this);
-  QLinearGradient gradient(0, 0, width(), height());
-  gradient.setColorAt(0, QColor(0x12, 0x2b, 0x4a));
-  gradient.setColorAt(1, QColor(0x1d, 0x6f, 0x86));
-  painter.fillRect(rect(), gradient);
-  const qreal unit = DesignUnit::of(font());
-  QFont big = painter.font();
-  big.setPointSizeF(28 * unit);
-  big.setBold(true);
-  painter.setFont(big);
-  painter.setPen(QColor(255, 255, 255, 60));
-  painter.drawText(QRectF(20 * unit, 100 * unit, 400 * unit, 50 * unit), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Relavo"));
+  painter.drawPixmap(rect(), NamedPictures::pic_logo().pixmap(size(), devicePixelRatioF()));
 }
 
 void winLogIn::TF_LoginName_TextChange()

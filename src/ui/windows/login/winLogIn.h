@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ConnectFailure.h"
+
 #include <QDialog>
 
 class DatabaseConnectionNotAvailableException;
@@ -58,9 +60,9 @@ public:
 
   // The decimal number a port text begins with, a fraction cut off; 0 when it begins with none.
   static int PortNumber(const QString& text);
-  // What a refused connection is shown as: a German sentence, then what libpq or the server
-  // said, as the detail.
-  static QString ConnectionFailureMessage(const QString& errorMessage, const QString& sqlState = QString());
+  // What a refused connection is shown as: a German sentence for why it failed, then what libpq or
+  // the server said, as the detail.
+  static QString ConnectionFailureMessage(const QString& errorMessage, ConnectFailure why);
 
   QLineEdit* TF_ServerIP = nullptr;
   QLineEdit* TF_DB_Name = nullptr;

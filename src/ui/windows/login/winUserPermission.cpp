@@ -1,7 +1,6 @@
 #include "ui/windows/login/winUserPermission.h"
 
 #include "db/DatabaseConnectionNotAvailableException.h"
-#include "db/cPGDatabase.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -34,13 +32,6 @@ QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent)
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
   return box;
-}
-
-// The server's text as a user reads it: without the severity word and the context part.
-QString serverText(const QString& message)
-{
-  static const QRegularExpression severity(QStringLiteral("^(ERROR|FEHLER):\\s*"));
-  return cPGDatabase::UserFriendlyErrorMessage(message).remove(severity).trimmed();
 }
 
 }  // namespace
@@ -248,7 +239,7 @@ void winUserPermission::OKCancelControl1_OKAction()
       QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n") + e.errorMessage(), this, 0);
     return;
   } catch (const DatabaseException& e) {
-    UIStuff::gMessageWithinParentWindow(serverText(e.message()), this, 0);
+    UIStuff::gMessageWithinParentWindow(e.message(), this, 0);
     return;
   } catch (const RuntimeException& e) {
     UIStuff::gMessageWithinParentWindow(e.message(), this, 0);

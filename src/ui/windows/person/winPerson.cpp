@@ -30,6 +30,7 @@
 #include "model/jobs/cJob.h"
 #include "model/jobs/cJobSelection.h"
 #include "model/persons/PersonNames.h"
+#include "model/persons/PersonPhoto.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
@@ -68,10 +69,9 @@
 #include "ui/windows/pickers/winCompanyUnitSelect.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -1362,17 +1362,6 @@ void winPerson::AB_Contacte_ActionButtonAction()
 
 // --- photo ---------------------------------------------------------------------------------------
 
-QSize winPerson::PhotoSize(QSize picture)
-{
-  if (picture.width() <= 0 || picture.height() <= 0)
-    return {};
-  // The image well's width less its frame; a tall picture is bounded by twice that height.
-  constexpr double kWidth = 134;
-  constexpr double kMaxHeight = 2 * kWidth;
-  const double factor = std::min(kWidth / picture.width(), kMaxHeight / picture.height());
-  return QSize(std::max(1, int(picture.width() * factor)), std::max(1, int(picture.height() * factor)));
-}
-
 void winPerson::cAutoIconButton1_evAction()
 {
   if (!mPerson)
@@ -1408,32 +1397,31 @@ void winPerson::cAutoIconButton1_evAction()
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (!alive || !mPerson || path.isEmpty() || !QFileInfo(path).isFile())
     return;
-  // A photo is small: a huge file or picture is refused before it is decoded.
-  constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
-  constexpr int kMaxSide = 10000;
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (QFileInfo(path).size() > kMaxFileBytes || size.width() > kMaxSide || size.height() > kMaxSide) {
-    UIStuff::gMessage(QStringLiteral("Die Datei ist zu groß für ein Foto (höchstens 20 MB und 10000 × 10000 Pixel)."),
-                      QString(), QStringLiteral("Ok"));
+  // A huge file is refused before it is read, as a huge picture is before it is decoded.
+  PersonPhoto::Photo photo;
+  if (QFileInfo(path).size() > PersonPhoto::kMaxBytes) {
+    photo.outcome = PersonPhoto::Photo::Outcome::TooLarge;
+  } else {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return;
+    photo = PersonPhoto::FromBytes(file.readAll());
+  }
+  if (photo.outcome == PersonPhoto::Photo::Outcome::TooLarge) {
+    UIStuff::gMessage(PersonPhoto::TooLargeMessage(), QString(), QStringLiteral("Ok"));
     return;
   }
-  const QImage picture = reader.read();
-  if (picture.isNull())
+  if (photo.outcome != PersonPhoto::Photo::Outcome::Stored)
     return;
   if (!user || !user->MayUpdateModel(*mPerson, true))
     return;
-  const QImage scaled = picture.scaled(PhotoSize(picture.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  scaled.save(&buffer, "PNG");
-  const QByteArray base64 = png.toBase64();
+  const QByteArray base64 = photo.png.toBase64();
   UnitOfWork()->AddUpdateSQL(QStringLiteral("Update Personen set picture='") + QString::fromLatin1(base64) +
                              QStringLiteral("' where id=") + personId);
   mPerson->setPicture(base64);
-  well->setPixmap(
-    QPixmap::fromImage(scaled).scaled(well->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPixmap shown;
+  shown.loadFromData(photo.png, "PNG");
+  well->setPixmap(shown.scaled(well->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // --- addresses and captions ----------------------------------------------------------------------

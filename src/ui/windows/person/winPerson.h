@@ -149,9 +149,6 @@ public:
   // --- the photo: "Foto zuteilen" reads a JPEG or PNG file, "Foto löschen" removes the photo;
   // either is written with the save.
   void cAutoIconButton1_evAction();
-  // The stored size of a picture: the image well's width less 6, the height in proportion, both
-  // within the bounds a photo may have; an empty size for a picture that has none.
-  static QSize PhotoSize(QSize picture);
 
   // --- the handlers of the job bar, the address bars and the anonymisation box
   void AB_Jobs_AddButtonPressed();

@@ -21,10 +21,13 @@
 #include "model/documents/cDocument.h"
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
+#include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
+#include "platform/gui/PopupMenuPresenter.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
+#include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/WholeNumberField.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -39,15 +42,14 @@
 #include "ui/windows/pickers/winCompanySelect.h"
 #include "ui/windows/pickers/winPersonenSelect.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -57,6 +59,9 @@ namespace {
 const QString kWindow = QStringLiteral("window");
 constexpr QSize kSize{625, 630};
 const QString kNoDocument = QStringLiteral("kein Dokument hinterlegt");
+const QString kAssignJournalist = QStringLiteral("Journalist zuteilen");
+const QString kClearJournalist = QStringLiteral("Journalistenzuteilung löschen");
+const QString kOpenJournalist = QStringLiteral("Journalist öffnen");
 const QString kCustomerHelp = QStringLiteral(
   "Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz "
   "die checkbox \"ist Kunde\" gesetzt sein.");
@@ -168,35 +173,28 @@ CellReading readCell(int column, const QString& text)
 
 QString plainInteger(double value) { return QString::number(qint64(std::llround(value))); }
 
-winClipping::MenuChooser& menuChooser()
+// The entry chosen in an action button's menu, shown at the pointer; empty when none was chosen.
+QString chooseFromMenu(const QStringList& entries)
 {
-  static winClipping::MenuChooser chooser = [](QWidget* button, const QStringList& entries) {
-    QMenu menu(button);
-    for (const QString& text : entries)
-      menu.addAction(text);
-    const QAction* chosen = menu.exec(QCursor::pos());
-    return chosen ? chosen->text() : QString();
-  };
-  return chooser;
+  MenuItem menu;
+  for (const QString& text : entries)
+    Controlextensions::append(menu, text);
+  const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, std::nullopt);
+  return chosen ? chosen->Text() : QString();
 }
 
-// The pickers of the program: the company picker, the person picker (in job mode for jobs).
-std::optional<cModelID> pickRecord(QWidget* parent, const QString& table)
+// The pickers of the program: the company picker for a medium; for a journalist the person
+// picker with each person's jobs beneath it, where a person and a job both count.
+std::optional<cModelID> pickRecord(QWidget* parent, winClipping::Pick what)
 {
   std::optional<cModelID> chosen;
-  if (table == cCompany::kTableName()) {
+  if (what == winClipping::Pick::Medium) {
     ModalDialog::run(new winCompanySelect(false, parent), parent,
                      [&chosen](winCompanySelect& dialog) { chosen = dialog.SelectedModelId(); });
     return chosen;
   }
-  // A journalist: a person, or in job mode a person's job; only a row of the asked table counts.
-  const bool jobs = table == QLatin1String("jobs");
-  if (!jobs && table != QLatin1String("personen"))
-    return std::nullopt;
-  ModalDialog::run(new winPersonenSelect(false, jobs, parent), parent,
+  ModalDialog::run(new winPersonenSelect(false, true, parent), parent,
                    [&chosen](winPersonenSelect& dialog) { chosen = dialog.SelectedModelId(); });
-  if (chosen && chosen->TableName().compare(table, Qt::CaseInsensitive) != 0)
-    return std::nullopt;
   return chosen;
 }
 
@@ -208,7 +206,6 @@ winClipping::RecordPicker& recordPicker()
 
 }  // namespace
 
-void winClipping::setMenuChooser(MenuChooser chooser) { menuChooser() = std::move(chooser); }
 void winClipping::setRecordPicker(RecordPicker picker)
 {
   recordPicker() = picker ? std::move(picker) : RecordPicker(pickRecord);
@@ -510,12 +507,9 @@ bool winClipping::evAddButtonPressedSpecialCase(CC_Listbox&)
 
 bool winClipping::AddMedium()
 {
-  if (!mClipping)
+  if (!mClipping || !mayChangeClipping())
     return false;
-  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  if (user && !user->MayUpdateModel(*mClipping, true))
-    return false;
-  const std::optional<cModelID> chosen = recordPicker()(this, cCompany::kTableName());
+  const std::optional<cModelID> chosen = recordPicker()(this, Pick::Medium);
   if (!chosen)
     return false;
   try {
@@ -681,30 +675,73 @@ void winClipping::BT_AssignJournalist_evAction()
 {
   if (!mClipping)
     return;
-  QStringList entries{QStringLiteral("Person zuordnen"), QStringLiteral("Job zuordnen")};
+  QStringList entries{kAssignJournalist};
   if (mClipping->IsJournalistAssigned())
-    entries << QStringLiteral("Zuordnung entfernen");
-  const QString chosen = menuChooser()(BT_AssignJournalist(), entries);
-  if (chosen.isEmpty())
+    entries << kClearJournalist << kOpenJournalist;
+  const QPointer<winClipping> alive(this);
+  const QString chosen = chooseFromMenu(entries);
+  if (!alive || !mClipping)
     return;
-  if (chosen == QLatin1String("Zuordnung entfernen")) {
-    mClipping->setJournalistPerson(0, QString());
-  } else {
-    const bool person = chosen == QLatin1String("Person zuordnen");
-    const std::optional<cModelID> id =
-      recordPicker()(this, person ? QStringLiteral("personen") : QStringLiteral("jobs"));
-    if (!id)
-      return;
-    const std::shared_ptr<cModel> record = cModel::NewInstance(id, false);
-    if (!record)
-      return;
-    if (person)
-      mClipping->setJournalistPerson(id->getIDAsInteger(), record->Bezeichnung(true));
-    else
-      mClipping->setJournalistJob(id->getIDAsInteger(), record->Bezeichnung(true));
-  }
-  UnitOfWork()->registerAsDirty(mClipping);
+  if (chosen == kAssignJournalist)
+    AssignJournalist();
+  else if (chosen == kClearJournalist)
+    ClearJournalist();
+  else if (chosen == kOpenJournalist)
+    OpenJournalist();
+}
+
+bool winClipping::AssignJournalist()
+{
+  if (!mClipping || !mayChangeClipping())
+    return false;
+  const QPointer<winClipping> alive(this);
+  const std::optional<cModelID> id = recordPicker()(this, Pick::Journalist);
+  if (!alive || !mClipping || !id)
+    return false;
+  const std::shared_ptr<cModel> record = cModel::NewInstance(id, false);
+  // A one-line field: the designation on one line.
+  if (auto* job = dynamic_cast<cJob*>(record.get()))
+    mClipping->setJournalistJob(job->Id().getAsInteger(), job->Bezeichnung(true));
+  else if (auto* person = dynamic_cast<cPerson*>(record.get()))
+    mClipping->setJournalistPerson(person->Id().getAsInteger(), person->Bezeichnung(true));
+  else
+    return false;
   DisplayJournalist();
+  UnitOfWork()->registerAsDirty(mClipping);
+  return true;
+}
+
+void winClipping::ClearJournalist()
+{
+  if (!mClipping || !mayChangeClipping())
+    return;
+  mClipping->setJournalistPerson(0, QString());
+  DisplayJournalist();
+  UnitOfWork()->registerAsDirty(mClipping);
+}
+
+void winClipping::OpenJournalist()
+{
+  if (!mClipping)
+    return;
+  // The job first: a job stands for its person at a company. A row that has gone gives no record.
+  if (mClipping->JournalistsJobsId() > 0) {
+    if (const std::shared_ptr<cModel> job =
+          cModel::NewInstance(cJob::kTableName(), mClipping->JournalistsJobsId(), true);
+        dynamic_cast<cJob*>(job.get()))
+      job->Show();
+  } else if (mClipping->JournalistsPersonenId() > 0) {
+    if (const std::shared_ptr<cModel> person =
+          cModel::NewInstance(QStringLiteral("personen"), mClipping->JournalistsPersonenId(), true);
+        dynamic_cast<cPerson*>(person.get()))
+      person->Show();
+  }
+}
+
+bool winClipping::mayChangeClipping() const
+{
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  return mClipping && (mClipping->IsNew() || (user && user->MayUpdateModel(*mClipping, true)));
 }
 
 // --- document --------------------------------------------------------------------------------------
@@ -744,7 +781,7 @@ void winClipping::BT_DocAction_evAction()
   if (mClipping->Document())
     entries << QStringLiteral("Dokument löschen") << QStringLiteral("Dokument öffnen")
             << QStringLiteral("Dokument lokal speichern");
-  const QString chosen = menuChooser()(BT_DocAction(), entries);
+  const QString chosen = chooseFromMenu(entries);
   UserInterfaceService::FileRequest request;
   request.parent = this;
   if (chosen == QLatin1String("Dokument zuteilen")) {

@@ -40,12 +40,12 @@ public:
   // The window for a clipping or a medium of one; none for other records.
   static IF_DetailWindow* MakeFor(cModel& record);
 
-  // The chooser of the action buttons' menus: the chosen entry, empty for none. Tests replace it.
-  using MenuChooser = std::function<QString(QWidget* button, const QStringList& entries)>;
-  static void setMenuChooser(MenuChooser chooser);
-  // The picker of a record of the table ("companies", "personen", "jobs"); none when cancelled.
-  // An empty picker puts the program's own pickers back.
-  using RecordPicker = std::function<std::optional<cModelID>(QWidget* parent, const QString& table)>;
+  // What the window asks a picker for: a medium (a company) or a journalist (a person, or one of
+  // a person's jobs).
+  enum class Pick { Medium, Journalist };
+  // The picker of a record; none when cancelled. An empty picker puts the program's own pickers
+  // back: the company picker and the person picker with jobs.
+  using RecordPicker = std::function<std::optional<cModelID>(QWidget* parent, Pick what)>;
   static void setRecordPicker(RecordPicker picker);
 
   const LayoutTable& Layout() const { return *mLayout; }
@@ -89,7 +89,15 @@ public:
   void OpenDoc();
   void SaveDocLocally(const QString& folder);
   void BT_DocAction_evAction();
+  // The journalist's menu: "Journalist zuteilen", and with a journalist "Journalistenzuteilung
+  // löschen" and "Journalist öffnen".
   void BT_AssignJournalist_evAction();
+  // A person or job picked becomes the journalist, the other kind none; false when nothing changed.
+  bool AssignJournalist();
+  void ClearJournalist();
+  // Opens the journalist's window: a job's (the person window), else the person's; nothing for a
+  // journalist that no longer exists.
+  void OpenJournalist();
   // Adds a medium picked by the record picker.
   bool AddMedium();
 
@@ -133,6 +141,8 @@ private:
   void pu_customer_LostFocus();
   void showCustomerTip();
   qint64 mediumIdOfRow(int row) const;
+  // Whether the user may change the clipping; a refusal is told.
+  bool mayChangeClipping() const;
   void dropNewDocuments();
   // The message about a cell of the media list that holds what cannot be stored.
   QString cellProblem(int row, int column, const QString& text, const QString& reason) const;

@@ -1,16 +1,19 @@
-// The import as a user runs it against a running server, for the end-to-end check on the local
-// demonstration database of scripts/run: a workbook written by openpyxl loaded into the import
-// window on the screen, its header row removed, four columns assigned by dropping labels, and
-// "Importieren"; then a vCard file imported, and the demonstration list "Presse Rheinland" written
+// The import as a user runs it against a running server with the demonstration records: a
+// workbook written by openpyxl loaded into the import window on the screen, its header row
+// removed, four columns assigned by dropping labels, and "Importieren"; a press office's list of
+// 20 000 rows; then a vCard file imported, and the demonstration list "Presse Rheinland" written
 // as vCards, read back by vobject and imported again without a new person, and exported into the
-// address book through its group dialog and read back into an import window. Another client of the same database then
-// shows the persons in its CRM list. Runs only when RELAVO_E2E_PGHOST, RELAVO_E2E_PGPORT, RELAVO_E2E_USER and
-// RELAVO_E2E_PASSWORD name the server and a login of a user (database "relavo"); pictures of the window (and the
-// text of the press office's import message) go to RELAVO_E2E_SHOTS when set.
+// address book through its group dialog and read back into an import window. Runs on the test
+// server of scripts/test, in a database of its own with the demonstration records loaded, as a
+// login of a user with every right; or, when RELAVO_E2E_PGHOST, RELAVO_E2E_PGPORT, RELAVO_E2E_USER
+// and RELAVO_E2E_PASSWORD name a server and a login of a user (database "relavo"), there, as on
+// the local demonstration database of scripts/run. Pictures of the windows (and the text of the
+// press office's import message) go to RELAVO_E2E_SHOTS when set.
 #include "FileReadBack.h"
 #include "ImportNow.h"
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "TestDatabase.h"
 
 #include "db/DB.h"
 #include "db/PgHandles.h"
@@ -49,6 +52,8 @@
 
 namespace {
 
+const QString kPassword = QStringLiteral("Import-Ende-1");
+
 class ImportEndToEnd : public ::testing::Test
 {
 protected:
@@ -56,10 +61,19 @@ protected:
   {
     // The program reads dates and numbers German whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString host = qEnvironmentVariable("RELAVO_E2E_PGHOST");
-    if (host.isEmpty())
-      GTEST_SKIP() << "no server named for the end-to-end run";
     DB::reset();
+    const QString host = qEnvironmentVariable("RELAVO_E2E_PGHOST");
+    if (host.isEmpty()) {
+      TestDatabase& db = TestDatabase::instance();
+      db.loadDemo();
+      static const QString login = [&db] {
+        const QString role = db.createLoginRole("Erika Ende", kPassword, {"relavo_users"});
+        db.grantEveryRight(role);
+        return role;
+      }();
+      db.pointDBModule(login, kPassword);
+      return;
+    }
     DB::setHost(host);
     DB::setPort(qEnvironmentVariableIntValue("RELAVO_E2E_PGPORT"));
     DB::setDatabaseName(QStringLiteral("relavo"));

@@ -1,0 +1,261 @@
+// What one login can take of what every session of the server shares (its lock table, its queue of
+// notifications, its memory and disk), tried as psql would try it: a login without any right, one
+// that may change its own records only and the shared demonstration login, in every database they
+// may connect to.
+#include "NotificationListener.h"
+#include "QStringPrinting.h"
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Grenzen-Test-1");
+
+QString readme()
+{
+  QFile file(QStringLiteral(RELAVO_SQL_DIR "/../README.md"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified() : QString();
+}
+
+// The bound of a server process's own memory (its data), in bytes, as the server's machine shows it.
+qint64 dataBoundOf(const QString& pid)
+{
+  QFile limits("/proc/" + pid + "/limits");
+  if (!limits.open(QIODevice::ReadOnly))
+    return -1;
+  const QRegularExpressionMatch m =
+    QRegularExpression(QStringLiteral("^Max data size +(\\d+)"), QRegularExpression::MultilineOption)
+      .match(QString::fromLatin1(limits.readAll()));
+  return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+class LoginBounds : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    sNobody = db.createLoginRole("Nora Nichts", kPassword, {"relavo_users"});
+    sOwnOnly = db.createLoginRole("Otto Eigen", kPassword, {"relavo_users"});
+    sShared = db.createLoginRole("Doris Demo", kPassword, {"relavo_users", "relavo_shared_login"});
+    db.exec(
+      QStringLiteral("insert into personen (id, vorname, nachname) values (98601, 'Nora', 'Nichts'), "
+                     "(98602, 'Otto', 'Eigen'), (98603, 'Doris', 'Demo'), (98604, 'Lena', 'Limit'), "
+                     "(98610, 'Gerd', 'Gespeichert');"
+                     "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                     "mayupdatecorerecordsownonly, maydeletecorerecords, maydeletecorerecordsownonly) values "
+                     "(%1, 98601, false, false, false, false, false), (%2, 98602, true, false, true, true, true), "
+                     "(%3, 98603, true, true, false, true, false)")
+        .arg(sqlLiteral(sNobody), sqlLiteral(sOwnOnly), sqlLiteral(sShared)));
+  }
+
+  static PgConnPtr as(const QString& login, const QString& database = QString())
+  {
+    return TestDatabase::instance().connectAs(login, kPassword, database);
+  }
+
+  static std::vector<QString> logins() { return {sNobody, sOwnOnly, sShared}; }
+
+  static inline QString sNobody;
+  static inline QString sOwnOnly;
+  static inline QString sShared;
+};
+
+// What a session keeps until it ends, or what lies outside every bound, no login takes in the
+// program's database or in those every cluster comes with: an advisory lock (a few hundred
+// thousand fill the server's one lock table, and then no other session connects), a temporary
+// table, a large object.
+TEST_F(LoginBounds, NoLoginTakesWhatEverySessionSharesInAnyDatabaseItReaches)
+{
+  const char* attempts[] = {
+    "select pg_advisory_lock(1)",
+    "select pg_advisory_lock_shared(1, 2)",
+    "select pg_try_advisory_lock(1)",
+    "select pg_advisory_xact_lock(1)",
+    "select count(pg_try_advisory_xact_lock_shared(g)) from generate_series(1, 3) g",
+    "create temporary table gemerkt (x integer)",
+    "select 1 as x into temp table gemerkt",
+    "select lo_create(0)",
+  };
+  for (const QString& database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
+    for (const QString& login : logins()) {
+      SCOPED_TRACE(
+        (login + " in " + (database.isEmpty() ? QStringLiteral("the program's database") : database)).toStdString());
+      const PgConnPtr conn = as(login, database);
+      // Every form of them, also those the statements below do not name.
+      EXPECT_EQ(sqlValue(conn.get(),
+                         "select coalesce(string_agg(p.oid::regprocedure::text, ', '), '') from pg_proc p "
+                         "where p.pronamespace = 'pg_catalog'::regnamespace and p.proname ~ 'advisory' "
+                         "and p.proname !~ 'unlock' and has_function_privilege(p.oid, 'execute')"),
+                "");
+      for (const char* attempt : attempts) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(trySql(conn.get(), QString::fromLatin1(attempt)).sqlState, "42501");
+      }
+    }
+  }
+}
+
+// A login may listen without reading and fill the server's queue of notifications, which no right
+// governs; the program's changes, which all notify, then still go through and notify nobody until
+// the queue has room. The bound of half the queue is lowered for the test to "nothing waiting",
+// which a listener in an open transaction and a few pages of long notifications make it.
+TEST_F(LoginBounds, ChangesGoThroughWhileALoginHoldsTheNotificationQueue)
+{
+  EXPECT_TRUE(
+    readme().contains("The program's changes notify the other clients only while that queue is less "
+                      "than half full: beyond, they are saved as ever"));
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  const QString bound = sqlValue(owner.get(), "select pg_get_functiondef('f_notify_queue_has_room()'::regprocedure)");
+  const auto restore = qScopeGuard([&] { sqlValue(owner.get(), bound); });
+  sqlValue(owner.get(),
+           "create or replace function f_notify_queue_has_room() returns boolean language sql volatile "
+           "set search_path = pg_catalog, pg_temp as 'select pg_notification_queue_usage() = 0'");
+
+  const std::string ownUsers =
+    "rvusers_id_" + sqlValue(owner.get(), "select id from rvusers where personen_id = 98601").toStdString();
+  NotificationListener listener(as(sNobody), {"personen", "contacts", "lookups", ownUsers});
+  listener.exec("begin");
+  const PgConnPtr sender = as(sNobody);
+  // Each its own: the server folds equal notifications of one transaction into one.
+  EXPECT_EQ(
+    sqlValue(sender.get(), "select count(pg_notify('flut', g || repeat('x', 7900))) from generate_series(1, 4) g"),
+    "4");
+  EXPECT_EQ(trySql(sender.get(), "notify flut, 'auch ohne Funktion'").sqlState, "");
+  ASSERT_EQ(sqlValue(owner.get(), "select pg_notification_queue_usage() > 0"), "t");
+
+  // One change through each of the notifying triggers.
+  const PgConnPtr writer = as(sShared);
+  const struct
+  {
+    PGconn* conn;
+    const char* sql;
+  } changes[] = {
+    {writer.get(), "update personen set notiz = 'trotzdem' where id = 98610"},
+    {writer.get(), "insert into contacts (contacttype_id, to_table, personen_id) values (1, 'personen', 98610)"},
+    {owner.get(), "update rvusers set mayupdatecorerecords = false where personen_id = 98601"},
+    {owner.get(), "update sprachen set name = name where id < 0"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.sql);
+    const SqlOutcome saved = trySql(change.conn, QString::fromLatin1(change.sql));
+    EXPECT_EQ(saved.sqlState, "") << saved.message.toStdString();
+  }
+  listener.exec("commit");
+  std::string notified;
+  for (const NotificationListener::Received& r : listener.drain())
+    notified += r.channel + ' ';
+  EXPECT_EQ(notified, "");
+
+  // With the queue's real bound a change notifies again.
+  sqlValue(owner.get(), bound);
+  const QString transaction =
+    sqlValue(writer.get(), "update personen set notiz = 'gemeldet' where id = 98610 returning txid_current()");
+  const std::vector<NotificationListener::Received> got = listener.drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].channel, "personen");
+  EXPECT_EQ(got[0].payload, transaction.toStdString());
+}
+
+// Each session's own memory is bounded, whatever its login: every server process runs with the
+// bound, and a statement that needs more fails while its session goes on. The bound is lowered for
+// one session of the test (from outside, as the server's machine can), so that the sort stays small.
+TEST_F(LoginBounds, ASessionsOwnMemoryIsBoundedAndNoParallelPlanGoesAroundIt)
+{
+  const PgConnPtr conn = as(sNobody);
+  const QString pid = sqlValue(conn.get(), "select pg_backend_pid()");
+  EXPECT_EQ(dataBoundOf(pid), qint64(1) << 30);
+
+  // As the server's account, which alone may change its processes' limits.
+  QStringList lower{QStringLiteral("prlimit"), QStringLiteral("--pid"), pid, QStringLiteral("--data=104857600")};
+  if (::geteuid() == 0)
+    lower = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QFileInfo("/proc/" + pid).owner(),
+                        QStringLiteral("--")} +
+            lower;
+  QProcess prlimit;
+  prlimit.start(lower.takeFirst(), lower);
+  ASSERT_TRUE(prlimit.waitForFinished(10000));
+  ASSERT_EQ(prlimit.exitCode(), 0) << prlimit.readAllStandardError().toStdString();
+  // Any login may raise its sorts' memory; the bound holds all the same. (Without the compiler of
+  // expressions, whose want of memory ends its session instead of its statement.)
+  ASSERT_EQ(trySql(conn.get(), "set work_mem = '2GB'; set jit = off").sqlState, "");
+  const SqlOutcome sort = trySql(conn.get(),
+                                 "select count(*) from (select md5(g::text) from generate_series(1, 2000000) g "
+                                 "order by 1 offset 0) s");
+  EXPECT_EQ(sort.sqlState, "53200") << sort.message.toStdString();
+  EXPECT_EQ(sqlValue(conn.get(), "select 'weiter'"), "weiter");
+
+  // The hash tables of a parallel plan would lie in shared memory, outside the bound.
+  EXPECT_EQ(sqlValue(TestDatabase::instance().connect().get(),
+                     "select coalesce(string_agg(c.oid::regclass::text, ', '), '') from pg_class c "
+                     "join pg_namespace n on n.oid = c.relnamespace where n.nspname in ('public', 'tracking') "
+                     "and c.relkind = 'r' and not coalesce(c.reloptions @> '{parallel_workers=0}', false)"),
+            "");
+  const PgConnPtr planner = as(sNobody);
+  sqlValue(planner.get(),
+           "set max_parallel_workers_per_gather = 8; set parallel_setup_cost = 0; set parallel_tuple_cost = 0; "
+           "set min_parallel_table_scan_size = 0");
+  const PgResultPtr plan(
+    PQexec(planner.get(), "explain select count(*) from companies a join companies b on a.name = b.name"));
+  ASSERT_EQ(PQresultStatus(plan.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(plan.get());
+  QString lines;
+  for (int row = 0; row < PQntuples(plan.get()); ++row)
+    lines += QString::fromUtf8(PQgetvalue(plan.get(), row, 0)) + '\n';
+  EXPECT_FALSE(lines.contains("Parallel")) << lines.toStdString();
+}
+
+// PostgreSQL bounds a session, not a login: the README says what one login may hold at once, in the
+// numbers the server has.
+TEST_F(LoginBounds, TheReadmeSaysWhatOneLoginMayHoldAtOnce)
+{
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  const QString login = TestDatabase::instance().rolePrefix() + "Lena Limit";
+  sqlValue(owner.get(), "select meldung from f_rvusers_create(98604, null, " + sqlLiteral(login) + ")");
+  const int sessions =
+    sqlValue(owner.get(), "select rolconnlimit from pg_roles where rolname = " + sqlLiteral(login)).toInt();
+  const PgConnPtr conn = as(sNobody);
+  EXPECT_EQ(sqlValue(conn.get(), "show temp_file_limit"), "5GB");
+  EXPECT_EQ(dataBoundOf(sqlValue(conn.get(), "select pg_backend_pid()")), qint64(1) << 30);
+
+  const QString documented = readme();
+  EXPECT_TRUE(documented.contains(QStringLiteral("a user login has at most %1 sessions at once").arg(sessions)));
+  EXPECT_TRUE(documented.contains(
+    QStringLiteral("one login may hold %1 × 1 GB = %2 GB of the server's memory").arg(sessions).arg(sessions)));
+  EXPECT_TRUE(documented.contains(
+    QStringLiteral("write %1 × 5 GB = %2 GB of temporary files at the same time").arg(sessions).arg(sessions * 5)));
+}
+
+// What stays, as the README names it: a login that nests savepoints and writes in each (one without
+// any right through the log) holds a lock for each level until its transaction ends, which the idle
+// time-out ends.
+TEST_F(LoginBounds, NestedSavepointsHoldALockEachUntilTheTransactionEnds)
+{
+  EXPECT_TRUE(
+    readme().contains("A login that nests savepoints and writes a row in each (also one without any "
+                      "right, through the program's log, `f_log`) holds a lock for each level until its "
+                      "transaction ends."));
+  const PgConnPtr conn = as(sNobody);
+  EXPECT_EQ(sqlValue(conn.get(), "show idle_in_transaction_session_timeout"), "1min");
+  const QString held = "select count(*) from pg_locks where locktype = 'transactionid' and pid = pg_backend_pid()";
+  sqlValue(conn.get(), "begin");
+  for (int level = 0; level < 3; ++level)
+    sqlValue(conn.get(), "savepoint s; select f_log('')");
+  EXPECT_EQ(sqlValue(conn.get(), held), "4");
+  sqlValue(conn.get(), "rollback");
+  EXPECT_EQ(sqlValue(conn.get(), held), "0");
+}
+
+}  // namespace
