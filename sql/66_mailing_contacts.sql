@@ -111,14 +111,15 @@ $$;
 
 -- Takes back the runs of the mailing whose sessions have ended (f_sendclaims_take_back), so that
 -- the questions before a send know their records as uncertain; answers how many records it took
--- back. Nothing for a caller who may not change the mailing.
+-- back. Refused to a caller who may not change the mailing, as its claims are: an answer of 0
+-- would read as "nothing to take back".
 CREATE FUNCTION f_emailsendings_claims_settle(p_emailsendings_id integer) RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_ids integer[];
 BEGIN
   IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
-    RETURN 0;
+    RAISE EXCEPTION 'Sie dürfen diese Mail nicht versenden.' USING ERRCODE = '42501';
   END IF;
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
     FROM public.contacts_sendclaims k JOIN public.contacts c ON c.id = k.contacts_id

@@ -28,15 +28,18 @@ protected:
   static void SetUpTestSuite()
   {
     const PgConnPtr admin = TestDatabase::instance().connect();
-    sqlValue(admin.get(),
-             "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
-             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser'), (95004, 'Demo', 'Besucher')");
+    sqlValue(
+      admin.get(),
+      "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
+      "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser'), (95004, 'Demo', 'Besucher'), (95005, 'Olga', 'Eigen')");
     sLogins.create(admin.get(),
                    {
                      {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
                      {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
                      {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
                      {95004, "claim_demo", "true,true,false,true,false,true,true,false,true,false"},
+                     // May change only the records it made.
+                     {95005, "claim_own", "true,false,true,true,true,false,false,false,false,false"},
                    });
     // A login many people share, as the demonstration login is.
     TestDatabase::instance().execAsSetupRole("grant relavo_shared_login to \"" + TestDatabase::instance().rolePrefix() +
@@ -46,8 +49,8 @@ protected:
   void SetUp() override
   {
     const PgConnPtr admin = TestDatabase::instance().connect();
-    sqlValue(admin.get(), "delete from emailsendings where id = " + QString::number(kMailing) +
-                            "; delete from emailtemplates where id = 95101");
+    sqlValue(admin.get(), "delete from emailsendings where id in (" + QString::number(kMailing) +
+                            ", 95103); delete from emailtemplates where id in (95101, 95103)");
     QString sql =
       "insert into emailtemplates (id, subject) values (95101, 'Einladung');"
       "insert into emailsendings (id, emailtemplate_id) values (95101, 95101);";
@@ -201,6 +204,92 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   sqlValue(bert.get(),
            "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord + 1));
   EXPECT_EQ(uncertain(), "3");
+}
+
+// Taking back the claims of a send that ended, before the questions of the next one, is the
+// business of whoever may change the mailing: a read-only login, and one that may change only its
+// own records, are refused on another's mailing at once, also inside a transaction of their own,
+// where a refusal only at its commit would hold the records of a live send locked until then; the
+// ended run's claims stay as they are. On its own mailing the second takes them back.
+TEST_F(SendClaims, OnlyWhoMayChangeTheMailingTakesBackTheClaimsOfAnEndedSend)
+{
+  const auto endedSendHolds = [this](const std::string& login, int mailing, const QString& records) {
+    PgConnPtr sender = as(login);
+    sqlValue(sender.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', %3, '{}')")
+                             .arg(mailing)
+                             .arg(kRunA, records));
+    const int pid = PQbackendPID(sender.get());
+    sender.reset();
+    waitUntilGone(pid);
+  };
+  endedSendHolds("claim_anna", kMailing, ids({1, 2}));
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({3, 4})), "3:mine 4:mine");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  const QString settle = "select f_emailsendings_claims_settle(" + QString::number(kMailing) + ")";
+  for (const std::string login : {"claim_reader", "claim_own"}) {
+    SCOPED_TRACE(login);
+    const PgConnPtr refused = as(login);
+    ASSERT_EQ(trySql(refused.get(), "begin").sqlState, "");
+    EXPECT_EQ(trySql(refused.get(), settle).sqlState, "42501");
+    // Its transaction still open, it holds none of the mailing's records.
+    EXPECT_EQ(trySql(admin.get(), QStringLiteral("select id from contacts where emailsendings_id = %1 for update "
+                                                 "nowait")
+                                    .arg(kMailing))
+                .sqlState,
+              "");
+    trySql(refused.get(), "commit");
+    EXPECT_EQ(claimed(), "1,2,3,4");
+    EXPECT_EQ(uncertain(), "");
+  }
+  EXPECT_EQ(sqlValue(bert.get(), settle), "2");
+  EXPECT_EQ(reasons(), "1:cutoff,2:cutoff");
+  EXPECT_EQ(claimed(), "3,4");
+
+  // A mailing the own-records-only login made itself.
+  const PgConnPtr own = as("claim_own");
+  sqlValue(own.get(),
+           "insert into emailtemplates (id, subject) values (95103, 'Eigene'); insert into emailsendings (id, "
+           "emailtemplate_id) values (95103, 95103); insert into contacts (id, contacttype_id, to_table, personen_id, "
+           "emailsendings_id) values (95191, 6, 'personen', 95001, 95103)");
+  endedSendHolds("claim_own", 95103, "array[95191]");
+  EXPECT_EQ(sqlValue(own.get(), "select f_emailsendings_claims_settle(95103)"), "1");
+  EXPECT_EQ(sqlValue(own.get(), "select deliveryuncertainreason from contacts where id = 95191"), "cutoff");
+}
+
+// A sent time ends the doubt, whatever its reason and whichever road stamps it: the record is no
+// longer uncertain and keeps no reason that the next question would tell. So does a new hand-over.
+TEST_F(SendClaims, ASentTimeOrANewHandOverClearsTheUncertaintyAndItsReason)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), QStringLiteral("update contacts set deliveryuncertainat = localtimestamp, "
+                                       "deliveryuncertainreason = (array['unanswered', 'unrecorded', 'cutoff', "
+                                       "'unanswered'])[id - %1 + 1] where id between %1 and %2")
+                          .arg(kFirstRecord)
+                          .arg(kFirstRecord + 3));
+  ASSERT_EQ(reasons(), "1:unanswered,2:unrecorded,3:cutoff,4:unanswered");
+  const PgConnPtr anna = as("claim_anna");
+  // Stamped by a statement of its own (as a kept stamp is written), ...
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+  // ... by the settlement of a run that chose to mail them again, ...
+  EXPECT_EQ(claim(anna.get(), kRunA, "'{}'", ids({2, 3})), "2:mine 3:mine");
+  EXPECT_EQ(sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', "
+                                                "%3, array[localtimestamp, localtimestamp])")
+                                   .arg(kMailing)
+                                   .arg(kRunA, ids({2, 3}))),
+            "0");
+  // ... or handed over anew.
+  sqlValue(anna.get(),
+           "update contacts set handedovertoclientat = localtimestamp where id = " + QString::number(kFirstRecord + 3));
+  EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select coalesce(string_agg((id - %1 + 1) || ':' || "
+                                                 "coalesce(deliveryuncertainreason, '-'), ',' order by id), '') from "
+                                                 "contacts where emailsendings_id = %2 and (deliveryuncertainat is not "
+                                                 "null or deliveryuncertainreason is not null)")
+                                    .arg(kFirstRecord)
+                                    .arg(kMailing)),
+            "");
+  EXPECT_EQ(claimed(), "");
 }
 
 // A claim goes with its delivery record: a record deleted, or the whole mailing, takes its claims
