@@ -3,13 +3,18 @@
 // of claims (OrderedClaims) asks it: the server never holds more than a few records of the send
 // whose fate it does not know, at a slow server only the mail in hand; the claims ahead follow a
 // server that slows down, and a send that pauses for a question holds nothing it has not begun.
+#include "WaitingThreads.h"
+
 #include "mail/ClaimWindow.h"
 #include "mail/OrderedClaims.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -279,6 +284,48 @@ TEST(ClaimWindow, ASendThatPausesForAQuestionHoldsNothingItHasNotBegun)
     EXPECT_EQ(send.sent.size(), inDoubt ? kRecords - 1 : kRecords);
     EXPECT_TRUE(send.held.isEmpty());
   }
+}
+
+// The worker waits for a claim that has not come, or, pausing for a question, for the answer to a
+// request on its way, when the send is closed (the user's "Abbrechen", the window going) or its
+// claims fail: it ends then, whether the answer ever comes or not, and admits nothing.
+TEST(ClaimWindow, AWorkerWaitingForAClaimEndsWhenTheSendIsClosedOrItsClaimsFail)
+{
+  for (const bool pausing : {false, true})
+    for (const bool closed : {true, false}) {
+      SCOPED_TRACE(std::string(pausing ? "pausing" : "admitting") + (closed ? ", closed" : ", claims failed"));
+      int asked = 0;
+      ClaimWindow window([&](int, qint64, const Settlement&) { ++asked; });
+      // The request on its way, which nobody answers.
+      if (pausing)
+        window.Begin();
+      const QSet<qint64> before = WaitingThreads::All();
+      std::promise<bool> admitted;
+      std::future<bool> ended = admitted.get_future();
+      std::thread worker([&] {
+        if (pausing) {
+          window.Pause(0, false);
+          admitted.set_value(false);
+        } else {
+          admitted.set_value(window.Admit(1));
+        }
+      });
+      EXPECT_TRUE(WaitingThreads::UntilNewThreadsWait(before)) << "the worker did not come to its wait";
+      EXPECT_EQ(asked, 1);
+      if (closed)
+        window.Close();
+      else
+        window.Fail();
+      const bool done = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      EXPECT_TRUE(done) << "the worker still waits for its claim";
+      // Let go all the same, so that the test ends.
+      if (!done)
+        window.Take({{1, State::Mine}}, true);
+      worker.join();
+      if (done) {
+        EXPECT_FALSE(ended.get());
+      }
+    }
 }
 
 }  // namespace
