@@ -9,7 +9,6 @@
 #include "SendingTestSupport.h"
 
 #include "mail/ClaimWindow.h"
-#include "mail/SendClaims.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ protected:
   // the uncertain ones named with why (the reason they have), the received ones counted as the
   // server had them, everyone else mailed exactly once, the uncertain ones not again. Answers how
   // many were uncertain.
-  int sendTheRestWithTheDefaults(qint64 sending, const QString& reason = SendClaims::kCutOff)
+  int sendTheRestWithTheDefaults(qint64 sending, const QString& why = kCutOffWhy)
   {
     const QList<qint64> sent = personsWhere(sending, "datetimesentonat is not null");
     const QHash<qint64, int> before = arrivals();
@@ -137,8 +136,7 @@ protected:
                       ? question.message.endsWith(" angekommen ist, ist ungewiss.")
                       : question.message.startsWith("Ob die Mail an " + number(uncertain.size()) + " Empfänger ("))
           << question.message.toStdString();
-        EXPECT_EQ(question.explanation,
-                  SendClaims::ReasonText(reason) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+        EXPECT_EQ(question.explanation, why + " " + kTwice);
       }
       for (qint64 person : uncertain)
         EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
@@ -216,7 +214,7 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
     EXPECT_EQ(plainValue("select string_agg(distinct deliveryuncertainreason, ',') from contacts where "
                          "deliveryuncertainat is not null and emailsendings_id = " +
                          number(sending)),
-              SendClaims::kCutOff);
+              "cutoff");
     endMailing();
   }
 }
@@ -279,12 +277,12 @@ TEST_F(KilledClient, KilledWhileItsInterruptionQuestionStandsItHoldsNothingItHas
     mServer.setRules({});
     ASSERT_TRUE(ProcessEventsUntil([&] { return SmtpTestServer::listening(mServer.plainPort()); }, 10000));
     // What went out without an answer is uncertain for that reason, not as cut off.
-    EXPECT_EQ(sendTheRestWithTheDefaults(sending, SendClaims::kUnanswered), c.inDoubt ? 1 : 0);
+    EXPECT_EQ(sendTheRestWithTheDefaults(sending, kUnansweredWhy), c.inDoubt ? 1 : 0);
     if (c.inDoubt) {
       EXPECT_EQ(plainValue("select deliveryuncertainreason from contacts where deliveryuncertainat is not null and "
                            "emailsendings_id = " +
                            number(sending)),
-                SendClaims::kUnanswered);
+                "unanswered");
     }
     endMailing();
   }

@@ -4,6 +4,7 @@
 // again by the defaults of the next send. Against the real server and the local SMTP test server,
 // through the template window's own send command.
 #include "ModalDialogDriver.h"
+#include "QStringPrinting.h"
 #include "SecondClient.h"
 #include "SendingTestSupport.h"
 #include "SqlAttempt.h"
@@ -19,7 +20,6 @@
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
 #include "mail/RecipientNames.h"
-#include "mail/SendClaims.h"
 #include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
@@ -192,8 +192,7 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
       // Taken back before the questions: asked about apart, with why, and left out by the default.
       ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
       EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
-      EXPECT_EQ(mUI->confirmations()[asked].explanation,
-                SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+      EXPECT_EQ(mUI->confirmations()[asked].explanation, kCutOffWhy + " " + kTwice);
       EXPECT_EQ(outcome, "Alle 3 Mails wurden erfolgreich versendet.");
     } else {
       EXPECT_TRUE(outcome.startsWith(
@@ -601,6 +600,63 @@ TEST_F(SendingOnce, EveryQuestionBeforeASendAnsweredByReturnMailsNobodyAgain)
     QDir(QFileInfo(draft).absolutePath()).removeRecursively();
 }
 
+// The question about recipients whose mail may have arrived says why for each reason they have,
+// in a fixed order, naming whose it is once there is more than one; a record from before the
+// reasons were kept says that it is not known.
+TEST_F(SendingOnce, TheUncertainQuestionSaysWhyForEachReasonItsRecipientsHave)
+{
+  const QList<qint64> four{5002, 5003, 5004, 5005};
+  // Listed in this order (the fixture gives the names back).
+  exec("update personen set vorname = 'Gast', nachname = 'Nr. ' || (id - 5001) where id between 5002 and 5005");
+  const QString a = nameOf(5002);
+  const QString b = nameOf(5003);
+  const QString c = nameOf(5004);
+  const QString unknown = QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
+  const struct
+  {
+    QStringList reasons;  // of the first three; "-" for none kept
+    QString explanation;
+  } cases[] = {
+    {{"unanswered", "unanswered", ""}, kUnansweredWhy + " " + kTwice},
+    {{"unanswered", "cutoff", ""}, a + ": " + kUnansweredWhy + "\n" + b + ": " + kCutOffWhy + "\n" + kTwice},
+    {{"cutoff", "unrecorded", "unanswered"},
+     c + ": " + kUnansweredWhy + "\n" + b + ": " + kUnrecordedWhy + "\n" + a + ": " + kCutOffWhy + "\n" + kTwice},
+    {{"cutoff", "-", "cutoff"}, a + ", " + c + ": " + kCutOffWhy + "\n" + b + ": " + unknown + "\n" + kTwice},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.reasons.join(',').toStdString());
+    mServer.startTest();
+    const qint64 sending = storedMailing(four, {}, kBody);
+    QStringList named;
+    for (int i = 0; i < 3; ++i) {
+      if (each.reasons[i].isEmpty())
+        continue;
+      named << nameOf(four[i]);
+      exec("update contacts set deliveryuncertainat = localtimestamp, deliveryuncertainreason = " +
+           (each.reasons[i] == "-" ? QString("NULL") : sqlText(each.reasons[i])) +
+           " where id = " + number(recordOf(sending, four[i])));
+    }
+    winEmailTemplate* window = open(sending);
+    takeDefaults(3);
+    const std::size_t asked = mUI->confirmations().size();
+    sendAndWait(window);
+    ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
+    const auto question = mUI->confirmations()[asked];
+    EXPECT_EQ(question.message, "Ob die Mail an " + number(named.size()) + " Empfänger (" + named.join(", ") +
+                                  ") angekommen ist, ist ungewiss.");
+    EXPECT_EQ(question.explanation, each.explanation);
+    // Nobody of them is mailed by the default.
+    QStringList others;
+    for (int i = 0; i < 4; ++i)
+      if (i == 3 || each.reasons[i].isEmpty())
+        others << "p" + number(four[i]) + "@example.org";
+    EXPECT_EQ(recipientsOfMails(), others);
+    window->SetClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // Two clients of two logins hand one mailing over to their desktops' mail programs; this one's
 // desktop takes its time over each draft.
 class HandingOverOnce : public SendingOnce
@@ -717,6 +773,44 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
   EXPECT_EQ(cells, QStringList(6, winEmailTemplate::kHandedOverStatus));
 }
 
+// The server refuses to record one draft's hand-over after the desktop took it: the user is told,
+// its record stays uncertain because the hand-over could not be recorded, and the next "Senden"
+// names it with that reason and hands it no second draft by its defaults.
+TEST_F(HandingOverOnce, ADraftWhoseHandOverCannotBeRecordedIsUncertainForThatAndNotHandedOverAgain)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  const qint64 sending = storedMailing(three, {}, kBody);
+  exec(
+    "create function f_test_refuse_handover() returns trigger language plpgsql as $$ begin raise exception "
+    "'Der Vermerk ist gesperrt.'; end $$; create trigger trg_test_refuse_handover before update of "
+    "handedovertoclientat on contacts for each row when (new.id = " +
+    number(recordOf(sending, 5003)) + ") execute function f_test_refuse_handover()");
+  const auto allow = qScopeGuard(
+    [] { exec("drop trigger trg_test_refuse_handover on contacts; drop function f_test_refuse_handover()"); });
+  winEmailTemplate* window = open(sending);
+  viaDesktop(window);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(draftsPer(three), "1,1,1");
+  EXPECT_TRUE(messages().contains("Konnte Versand an " + nameOf(5003) + " nicht speichern."))
+    << messages().join('\n').toStdString();
+  EXPECT_EQ(handedPersons(sending), "5002,5004");
+  EXPECT_EQ(uncertainPersons(sending), "5003");
+  EXPECT_EQ(plainValue("select deliveryuncertainreason from contacts where id = " + number(recordOf(sending, 5003))),
+            "unrecorded");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+
+  takeDefaults(2);
+  const std::size_t asked = mUI->confirmations().size();
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
+  EXPECT_EQ(mUI->confirmations()[asked].message, "Ob die Mail an " + nameOf(5003) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[asked].explanation, kUnrecordedWhy + " " + kTwice);
+  EXPECT_EQ(status(window, 5003), winEmailTemplate::kUncertainStatus);
+  const int row = window->getRowForContactPartnerModelID(cModelID("personen:5003"));
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(row, 3), kUnrecordedWhy);
+  EXPECT_EQ(draftsPer(three), "1,1,1");
+}
+
 // The other client dies with its second draft in hand: that recipient is uncertain, named with why
 // before this client hands anything over, and never handed a second draft by its defaults.
 TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHandedOverTwice)
@@ -748,8 +842,7 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   ASSERT_GT(mUI->confirmations().size(), first) << mUI->transcript().join('\n').toStdString();
   EXPECT_EQ(mUI->confirmations()[first].message,
             "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
-  EXPECT_EQ(mUI->confirmations()[first].explanation,
-            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+  EXPECT_EQ(mUI->confirmations()[first].explanation, kCutOffWhy + " " + kTwice);
 
   // Again, with the defaults: the uncertain one is asked about apart and left out; nobody is left.
   const std::size_t before = mUI->confirmations().size();
