@@ -20,6 +20,7 @@
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
 #include "mail/RecipientNames.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
@@ -434,6 +435,59 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   EXPECT_EQ(outcomes[0].text, "Die E-Mailadresse p5004@@example des Empfängers " + nameOf(5004) + " ist ungültig.");
   EXPECT_EQ(outcomes[1].code, 0);
   EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
+}
+
+// The recipients of a large list, each person's record read only as the send asks for it; the
+// unreadable one's read fails, as a read the database refuses does.
+class RecipientsReadOnDemand : public cContactPartnerSelection
+{
+public:
+  RecipientsReadOnDemand(const QList<qint64>& persons, qint64 unreadable) : mUnreadable(unreadable)
+  {
+    for (qint64 person : persons)
+      AddModelMadeOnDemand(cModelID(QStringLiteral("personen"), cID(person, false)).stringValue(), person);
+  }
+
+protected:
+  std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override
+  {
+    std::vector<ModelPtr> made;
+    for (qint64 person : sources) {
+      if (person == mUnreadable)
+        throw std::runtime_error("Der Datensatz der Person ist nicht lesbar.");
+      made.push_back(cModel::Load<cPerson>(cID(person, false)));
+    }
+    return made;
+  }
+
+private:
+  const qint64 mUnreadable;
+};
+
+// A recipient whose record cannot be read in the middle of the send: its row says why, the others
+// are mailed, and only what went out counts as sent.
+TEST_F(SendingOnce, ARecipientWhoseRecordCannotBeReadMidSendIsToldAndTheOthersAreMailed)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  const qint64 sending = storedMailing(three, {}, kBody);
+  winEmailTemplate* window = open(sending);
+  const qint64 unreadable = window->RecipientModelIDOfRow(1)->getIDAsInteger();
+  QList<qint64> inRows;
+  for (int row = 0; row < 3; ++row)
+    inRows << window->RecipientModelIDOfRow(row)->getIDAsInteger();
+  window->sendNow(std::make_shared<RecipientsReadOnDemand>(inRows, unreadable), false);
+  ASSERT_TRUE(waitUntilDone(window));
+  EXPECT_EQ(mUI->windowMessages().back().message,
+            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+  EXPECT_EQ(window->LB_Contacts()->Cell(1, 3), "Error:-13 nicht erstellbar");
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(1, 3), "Error:-13 Der Datensatz der Person ist nicht lesbar.");
+  for (int row : {0, 2})
+    EXPECT_EQ(window->LB_Contacts()->Cell(row, 3), "versendet") << row;
+  EXPECT_EQ(recipientsOfMails(), addressesOf({inRows[0], inRows[2]}));
+  EXPECT_EQ(sentPersons(sending),
+            number(std::min(inRows[0], inRows[2])) + "," + number(std::max(inRows[0], inRows[2])));
+  EXPECT_EQ(uncertainPersons(sending), "");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
 }
 
 // Every status a recipient's row can show reads whole: before the send, and after it a mail sent,

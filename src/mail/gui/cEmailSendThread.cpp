@@ -155,9 +155,15 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     mAgain = window->ResendChosen();
     mOrder = std::make_unique<OrderedClaims>(
       RecipientCount(),
-      [this](qint64 position) {
-        const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(position);
-        return partner ? deliveryIdOf(*partner) : 0;
+      [this](qint64 position) -> qint64 {
+        // A recipient whose record cannot be read has nothing to claim: it is not mailed, its row
+        // says why (makeRecipient), and the claims go on with the others.
+        try {
+          const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(position);
+          return partner ? deliveryIdOf(*partner) : 0;
+        } catch (const std::exception&) {
+          return 0;
+        }
       },
       [this](const QList<qint64>& records, const SendClaims::Settlement& settled) {
         return mClaims->Claim(records, mAgain, settled);
