@@ -190,10 +190,13 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
     if (ended) {
       // Taken back before the questions: asked about apart, with why, and left out by the default.
+      // Claimed and never handed over: not told that a send was sending them.
       ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
       EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
       EXPECT_EQ(mUI->confirmations()[asked].explanation,
-                SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+                "Ein Versand hatte sie zum Senden vorgemerkt und endete, ohne zu vermerken, ob sie hinausging (ein "
+                "Programm wurde beendet oder verlor die Verbindung zur Datenbank). Noch einmal gesendet, kann sie "
+                "doppelt ankommen.");
       EXPECT_EQ(outcome, "Alle 3 Mails wurden erfolgreich versendet.");
     } else {
       EXPECT_TRUE(outcome.startsWith(
