@@ -231,10 +231,21 @@ TEST_F(KilledClient, ClaimsMadeAtAFastRateAreGivenBackWithinTheFirstMailOfAServe
   QJsonObject delays;
   for (int i = 1; i <= kFast + 5; ++i)
     delays.insert("p" + number(96000 + i) + "@example.org", i <= kFast ? 0.001 : 2.0);
-  mServer.setRules(QJsonObject{{"data_delay", delays},
+  // Read after the send, so that the fast mails go as fast as at a plain server.
+  mServer.setRules(QJsonObject{{"no_read_back", true},
+                               {"data_delay", delays},
                                {"kill", QJsonObject{{"pid", client.process.processId()}, {"after", kFast + 2}}}});
   client.go();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() > kFast; }, 60000)) << client.said();
+  // At the fast rate it holds claims ahead, else there would be nothing to give back.
+  int mostHeld = 0;
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] {
+      mostHeld = std::max(mostHeld, unsettledOfTheOther(sending));
+      return mServer.dataReceived() > kFast;
+    },
+    60000))
+    << client.said();
+  EXPECT_GT(mostHeld, 1);
   ASSERT_TRUE(
     ProcessEventsUntil([&] { return unsettledOfTheOther(sending) <= 1 || mServer.dataReceived() > kFast + 1; }, 30000));
   EXPECT_EQ(mServer.dataReceived(), kFast + 1) << "the claims ahead were held past the first slow mail";

@@ -191,6 +191,7 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
     if (ended) {
       // Taken back before the questions: asked about apart, with why, and left out by the default.
+      // Claimed and never handed over: not told that a send was sending them.
       ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
       EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
       EXPECT_EQ(mUI->confirmations()[asked].explanation, kCutOffWhy + " " + kTwice);
