@@ -1,8 +1,9 @@
 // 10,000 mass e-mail messages of about 22 KB to a minimal SMTP sink on 127.0.0.1 (SmtpSink.h,
 // faster than both clients): the send thread's loop (each message put together for its
 // recipient, built with GMime, its delivery record claimed on the database server as the send
-// thread claims it, from the main thread a short while ahead, and sent over the transfer's kept
-// connection) against a plain libcurl client that sends the same messages, built beforehand, one
+// thread claims it, from the main thread a few records ahead, its sent time written with the next
+// claims, and sent over the transfer's kept connection) against a plain libcurl client that sends
+// the same messages, built beforehand, one
 // transfer per recipient over one reused handle and so one connection, in the same run and in
 // alternating rounds. Prints both accept rates, their ratio with its aim, and the connections each
 // opened. RELAVO_BENCH_MAILS sets another count.
@@ -13,10 +14,12 @@
 #include "foundation/MimeMessages.h"
 #include "mail/ClaimWindow.h"
 #include "mail/MassMailSender.h"
+#include "mail/OrderedClaims.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SendClaims.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -136,7 +139,9 @@ StoredMailing storedMailing(int recipients)
 
 // The send thread's loop over its recipients, with its transfer's own connection, on a thread of
 // its own; each record is claimed as the send thread claims it: the worker asks (ClaimWindow), the
-// main thread claims on the server (SendClaims) and answers. The run's claims end unsent after it.
+// main thread claims on the server in the send's order (OrderedClaims, SendClaims) with the sent
+// times of the mails before, and answers. After the worker the run's last sent times go in and
+// its claims end.
 int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients, int port,
                long& connections, qint64 sending, qint64& nanoseconds)
 {
@@ -148,25 +153,21 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   int failed = 0;
   MassMailSender sender(MimeMessages::Get(), m, smtp);
   SendClaims claims(sending);
-  QHash<qint64, std::size_t> positionOf;
+  OrderedClaims order(
+    qint64(recipients.size()), [&](qint64 position) { return recipients[std::size_t(position)].deliveryId; },
+    [&](const QList<qint64>& records, const SendClaims::Settlement& settled) {
+      return claims.Claim(records, {}, settled);
+    });
   for (std::size_t i = 0; i < recipients.size(); ++i)
-    positionOf.insert(recipients[i].deliveryId, i);
-  std::size_t claimedUpTo = 0;
+    order.Made(qint64(i), recipients[i].deliveryId);
   ClaimWindow* window = nullptr;
-  ClaimWindow claimWindow([&](int count, qint64 needed) {
+  ClaimWindow claimWindow([&](int count, qint64 needed, const SendClaims::Settlement& settled) {
     QMetaObject::invokeMethod(
       qApp,
-      [&, count, needed] {
-        std::size_t end = claimedUpTo + std::size_t(count);
-        if (needed)
-          end = std::max(end, positionOf.value(needed) + 1);
-        end = std::min(end, recipients.size());
-        QList<qint64> ids;
-        for (std::size_t i = claimedUpTo; i < end; ++i)
-          ids << recipients[i].deliveryId;
-        claimedUpTo = end;
+      [&, count, needed, settled] {
         try {
-          window->Take(claims.Claim(ids, {}), end >= recipients.size());
+          const OrderedClaims::Answer answer = order.Claim(count, needed, settled);
+          window->Take(answer.States(), answer.last);
         } catch (const std::exception&) {
           window->Fail();
         }
@@ -182,10 +183,14 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
     return recipients[taken++];
   };
   run.admit = [&](const PersonalMessage::Recipient& recipient) { return claimWindow.Admit(recipient.deliveryId); };
+  run.waiting = [&] { claimWindow.Waiting(); };
   std::size_t reported = 0;
-  run.report = [&](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome& outcome) {
+  run.report = [&](std::size_t, const PersonalMessage::Recipient& recipient, const MassMailSender::Outcome& outcome) {
     ++reported;
     failed += outcome.code == 0 ? 0 : 1;
+    claimWindow.Settle(recipient.deliveryId,
+                       outcome.code == 0 ? ClaimWindow::Outcome::Sent : ClaimWindow::Outcome::Unsent,
+                       QDateTime::currentDateTimeUtc());
   };
   QEventLoop loop;
   std::thread worker([&] {
@@ -195,10 +200,10 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   });
   loop.exec();
   worker.join();
+  // As the send thread ends: the last sent times, then the claims.
+  claims.Claim({}, {}, claimWindow.Rest());
   nanoseconds = clock.nsecsElapsed();
   connections += sender.ConnectionsOpened();
-  // After the worker, as the send thread ends its claims; nothing is stamped here, so every record
-  // claimed is free again.
   claims.End(QList<qint64>(claims.Claimed().cbegin(), claims.Claimed().cend()));
   return failed + int(recipients.size() - reported);
 }

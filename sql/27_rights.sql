@@ -231,8 +231,9 @@ END
 $$;
 
 -- Rows whose records the caller was checked for as one set, by the import (f_import_insert_jobs
--- and f_import_insert_units, 65_import.sql), are not checked again one by one: while such a
--- function, running as the schema's owner, inserts them, it keeps a marker of its transaction and
+-- and f_import_insert_units, 65_import.sql) and by a send's claims (the sent times of
+-- f_emailsendings_claim, 66_mailing_contacts.sql), are not checked again one by one: while such a
+-- function, running as the schema's owner, writes them, it keeps a marker of its transaction and
 -- table here, and the trigger above is not even queued for them (its WHEN, f_rights_protect). No
 -- login may read, write or lock this table (50_grants.sql), so every other statement, a login's own
 -- or another function's, is checked as before.

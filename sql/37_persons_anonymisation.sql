@@ -137,5 +137,7 @@ BEGIN
 END
 $$;
 
-CREATE TRIGGER trg_contacts_anonymisation BEFORE INSERT OR UPDATE ON contacts
+-- Only a write of the salutation can change it: the sent times of a send, thousands a second, go
+-- in without the guard's work.
+CREATE TRIGGER trg_contacts_anonymisation BEFORE INSERT OR UPDATE OF anrede_brief ON contacts
   FOR EACH ROW EXECUTE FUNCTION f_trg_contacts_anonymisation();

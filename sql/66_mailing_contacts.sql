@@ -2,9 +2,11 @@
 -- recipient it claims the delivery record here, for its run (a random id of the client's send)
 -- and its database session; another send, of this client or of another one, skips a record
 -- claimed by a live session and says so. A send claims a record only as its mail is about to go
--- (a few ahead when it sends many a second), so that what a send held when it died is what it
--- had in hand. A claim ends with its run: the run names what it did not send, and a record it
--- claimed but neither sent nor named becomes uncertain (its mail went out without an answer).
+-- (a few ahead when it sends many a second), and tells with each claim what became of the records
+-- it held before (sent, with their times; not sent; sent without an answer), whose claims end
+-- there: what a send held when it died is what it had in hand. A claim ends with its run: the run
+-- names what it did not send, and a record it claimed but neither sent nor named becomes
+-- uncertain (its mail went out without an answer).
 -- A run whose session has ended (a client killed, a connection lost) is taken back whole by the
 -- next send that asks for one of its records, and since that send cannot know what the claimant
 -- did, its records become uncertain rather than unsent.
@@ -36,10 +38,24 @@ CREATE TRIGGER trg_contacts_sendclaims_gone AFTER DELETE ON contacts REFERENCING
 
 -- The start of the caller's session: with its process id it names the session, as no later
 -- session on the same process id is named. The sessions are read from the server's own function
--- rather than through pg_stat_activity, whose joins a send would plan and run at every claim.
+-- rather than through pg_stat_activity, whose joins a send would plan and run at every claim, and
+-- only once a session: the function copies the state of every session there may be, which cost
+-- each claim of a send a fifth of its time. Kept in a setting of the session; a login that sets
+-- it by hand only makes its own claims look like those of a session that has ended, as ending its
+-- session would.
 CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT a.backend_start FROM pg_stat_get_activity(pg_backend_pid()) a;
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp SET datestyle = 'ISO, YMD' SET timezone = 'UTC' AS $$
+DECLARE
+  v_kept text := current_setting('relavo.session_start', true);
+  v_start timestamptz;
+BEGIN
+  IF v_kept LIKE pg_backend_pid() || '/%' THEN
+    RETURN substr(v_kept, strpos(v_kept, '/') + 1)::timestamptz;
+  END IF;
+  SELECT a.backend_start INTO v_start FROM pg_stat_get_activity(pg_backend_pid()) a;
+  PERFORM set_config('relavo.session_start', pg_backend_pid() || '/' || v_start, false);
+  RETURN v_start;
+END
 $$;
 
 -- Takes back the runs of other sessions that have ended, found among the claims of the records
@@ -95,14 +111,15 @@ $$;
 
 -- Takes back the runs of the mailing whose sessions have ended (f_sendclaims_take_back), so that
 -- the questions before a send know their records as uncertain; answers how many records it took
--- back. Nothing for a caller who may not change the mailing.
+-- back. Refused to a caller who may not change the mailing, as its claims are: an answer of 0
+-- would read as "nothing to take back".
 CREATE FUNCTION f_emailsendings_claims_settle(p_emailsendings_id integer) RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_ids integer[];
 BEGIN
   IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
-    RETURN 0;
+    RAISE EXCEPTION 'Sie dürfen diese Mail nicht versenden.' USING ERRCODE = '42501';
   END IF;
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
     FROM public.contacts_sendclaims k JOIN public.contacts c ON c.id = k.contacts_id
@@ -119,8 +136,15 @@ $$;
 -- by another live send), 'sent', 'uncertain' or 'handed' (its draft went to a mail program). Two
 -- sends asking at once for the same records take them one after the other. Only a caller who may
 -- change the mailing may claim its records, as only it may stamp them.
+-- Before it claims, the call settles what the run learnt of the records it held: p_sent got their
+-- mail (the server took it at the times p_sent_at, which become their sent times), p_unsent were
+-- not mailed, p_unanswered went out without the mail server's answer and become uncertain. The
+-- run's claims of all of them end, in the same transaction as the new claims, so that a send
+-- that dies at any moment leaves no more uncertain than it held unsettled.
 CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
-                                      p_again integer[] DEFAULT '{}')
+                                      p_again integer[] DEFAULT '{}', p_sent integer[] DEFAULT '{}',
+                                      p_sent_at timestamp[] DEFAULT '{}', p_unsent integer[] DEFAULT '{}',
+                                      p_unanswered integer[] DEFAULT '{}')
 RETURNS TABLE (contact integer, claim text)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 -- Its statements look records up by their keys whatever the values: planned once per session
@@ -130,6 +154,7 @@ DECLARE
   v_start timestamptz := public.f_session_backend_start();
   v_again integer[] := coalesce(p_again, '{}');
   v_ids integer[] := coalesce(p_contacts, '{}') || coalesce(p_again, '{}');
+  v_settled integer[] := coalesce(p_sent, '{}') || coalesce(p_unsent, '{}') || coalesce(p_unanswered, '{}');
   v_dead integer[];
   v_claimed integer[];
 BEGIN
@@ -139,7 +164,11 @@ BEGIN
   IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
     RAISE EXCEPTION 'Sie dürfen diese Mail nicht versenden.' USING ERRCODE = '42501';
   END IF;
-  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids, p_run);
+  IF cardinality(coalesce(p_sent, '{}')) <> cardinality(coalesce(p_sent_at, '{}')) THEN
+    RAISE EXCEPTION 'Zu jedem versendeten Empfänger gehört seine Versandzeit.' USING ERRCODE = '22023';
+  END IF;
+  -- The settled records are locked with those asked for, in one order.
+  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids || v_settled, p_run);
   -- The run's own claims from a session of its that has ended: the answer to a claim was lost
   -- with the connection, so its new session takes them over. Never from a live session: another
   -- client of the same login (the shared demonstration login) cannot take a live run's records.
@@ -148,6 +177,33 @@ BEGIN
    WHERE k.run = p_run AND k.usename = session_user
      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
      AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
+  IF cardinality(v_settled) > 0 THEN
+    -- The caller may change the mailing (asked above), and the sent times stay within it: its
+    -- delivery records are not checked again one by one (rights_checked_inserts, 27_rights.sql).
+    INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
+    WITH ended AS (
+           DELETE FROM public.contacts_sendclaims k
+            WHERE k.contacts_id = ANY (v_settled) AND k.run = p_run AND k.pid = pg_backend_pid()
+              AND k.backend_start = v_start
+           RETURNING k.contacts_id),
+         -- A mail the server took is the recipient's, also when the run's claim was taken back
+         -- meanwhile (its session had ended unseen): the record says so. Each record looked up by
+         -- its key, as the claims below: a plan that reads the mailing's records for it made each
+         -- call cost as much as the mailing is large.
+         stamped AS (
+           UPDATE public.contacts c SET datetimesentonat = s.at
+             FROM (SELECT u.id, u.at FROM unnest(p_sent, p_sent_at) AS u(id, at)
+                    CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k
+                                         WHERE k.id = u.id AND k.emailsendings_id = p_emailsendings_id
+                                           AND k.datetimesentonat IS NULL OFFSET 0) unsent) s
+            WHERE c.id = s.id
+           RETURNING c.id)
+    UPDATE public.contacts c
+       SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = 'unanswered'
+      FROM ended e
+     WHERE c.id = e.contacts_id AND e.contacts_id = ANY (p_unanswered) AND c.datetimesentonat IS NULL;
+    DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = 'contacts';
+  END IF;
   -- What this call claims is answered as it is written; only the rest is looked up again.
   WITH claimed AS (
     INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)

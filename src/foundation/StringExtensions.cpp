@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -459,6 +460,25 @@ QString StripLineBreaks(const QString& text)
   out.remove(QLatin1Char('\r'));
   out.remove(QLatin1Char('\n'));
   return out;
+}
+
+QString Shortened(const QString& text, qsizetype most, Cut where)
+{
+  if (text.size() <= most)
+    return text;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  // The boundary at or before the position, or at or after it.
+  const auto boundary = [&graphemes](qsizetype at, bool before) {
+    graphemes.setPosition(int(at));
+    if (!graphemes.isAtBoundary())
+      before ? graphemes.toPreviousBoundary() : graphemes.toNextBoundary();
+    return qsizetype(std::max(0, int(graphemes.position())));
+  };
+  most = std::max<qsizetype>(1, most - 1);
+  const qsizetype kept = where == Cut::Middle ? most / 3 : 0;
+  const qsizetype head = boundary(most - kept, true);
+  const qsizetype tail = kept > 0 ? boundary(text.size() - kept, false) : text.size();
+  return text.left(head).trimmed() + QStringLiteral("…") + text.mid(tail).trimmed();
 }
 
 QString SingleLine(const QString& text)

@@ -91,6 +91,12 @@ QString StripLineBreaks(const QString& text);
 // list cell): every line ending (CR LF, CR, LF, and the other breaks a text may hold: vertical
 // tab, form feed, U+0085, U+2028, U+2029) becomes one blank. Stored texts keep theirs.
 QString SingleLine(const QString& text);
+// The text in at most most characters and "…" where it was cut: at its end, or in its middle,
+// keeping its last third (a name's end tells it apart as well as its start). Cut between two
+// characters as a reader sees them, never inside a surrogate pair or before a combining mark. A
+// text that short is answered whole.
+enum class Cut { End, Middle };
+QString Shortened(const QString& text, qsizetype most, Cut where = Cut::End);
 // Each word begins with a capital; the other letters stay as they are ("HausAdressen").
 QString TitleCase(const QString& text);
 QString TrimNCharsFromEnd(const QString& text, qsizetype n);

@@ -15,11 +15,11 @@ namespace {
 // A record that got its time meanwhile (a retry whose first answer was lost) keeps it.
 const QString kStamp = QStringLiteral(
   "update contacts set datetimesentonat = $2::timestamp where id = $1::integer and datetimesentonat is null");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+const QString& kTimeFormat = SendClaims::kTimeFormat;
 
 QStringList parametersOf(const DeliveryStamps::Stamp& stamp)
 {
-  return {QString::number(stamp.contactId), stamp.sentAt.toString(kTimeFormat)};
+  return {QString::number(stamp.contactId), stamp.sentAt.toLocalTime().toString(kTimeFormat)};
 }
 
 // A kept claim end in the file: after the database, this word, the run, the unsent ids and the
@@ -292,7 +292,7 @@ void DeliveryStamps::save() const
   }
   for (const Stamp& stamp : pending)
     kept += database.toUtf8() + '\t' + QByteArray::number(stamp.contactId) + '\t' +
-            stamp.sentAt.toString(kTimeFormat).toUtf8() + '\n';
+            stamp.sentAt.toLocalTime().toString(kTimeFormat).toUtf8() + '\n';
   for (const ClaimEnd& end : ends) {
     QByteArrayList ids;
     for (qint64 id : end.unsent)

@@ -230,6 +230,12 @@ void MassMailSender::SendAll(const Run& run)
 {
   const auto cancelled = [&run] { return run.cancelled && run.cancelled(); };
   const auto stopping = [&run, &cancelled] { return cancelled() || (run.stopping && run.stopping()); };
+  // The transfer asks it while it waits.
+  const std::function<bool()> transferring = [&run, &cancelled] {
+    if (run.waiting)
+      run.waiting();
+    return cancelled();
+  };
   Pipeline pipeline(*this, run);
   for (std::size_t index = 0;;) {
     if (stopping())
@@ -246,8 +252,9 @@ void MassMailSender::SendAll(const Run& run)
     }
     Outcome outcome;
     bool stop = false;
+    bool leftOut = false;
     for (;;) {
-      outcome = current->message.isEmpty() ? current->refusal : send(*current, run.cancelled);
+      outcome = current->message.isEmpty() ? current->refusal : send(*current, transferring);
       if (!outcome.serverFailed || !run.serverFailed || stopping())
         break;
       // What may have arrived is not sent again: without a recipient after it there is nothing
@@ -261,7 +268,14 @@ void MassMailSender::SendAll(const Run& run)
       // What may have arrived is not sent twice.
       if (outcome.inDoubt || stopping())
         break;
+      // Admitted anew: a send that waited for its user may have given its recipient back.
+      if (run.admit && !run.admit(current->recipient)) {
+        leftOut = true;
+        break;
+      }
     }
+    if (leftOut)
+      continue;
     run.report(index++, current->recipient, outcome);
     if (stop)
       return;

@@ -52,8 +52,11 @@ public:
     std::function<bool()> cancelled;
     // Asked before each recipient only: true ends the run once the transfer under way is done.
     std::function<bool()> stopping;
+    // Called now and then while a transfer waits for the server.
+    std::function<void()> waiting;
     // Asked right before a recipient's message goes onto the connection (or its refusal is
-    // reported): false leaves it out, unreported and uncounted. None: every recipient goes.
+    // reported), and again before it is tried once more after a failure of the server: false
+    // leaves it out, unreported and uncounted. None: every recipient goes.
     std::function<bool(const PersonalMessage::Recipient& recipient)> admit;
     // Every recipient that was started, in order, with its zero-based position among them.
     std::function<void(std::size_t index, const PersonalMessage::Recipient& recipient, const Outcome& outcome)> report;

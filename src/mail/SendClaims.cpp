@@ -11,7 +11,17 @@
 namespace {
 
 const QString kClaim = QStringLiteral(
-  "select contact, claim from f_emailsendings_claim($1::integer, $2::uuid, $3::integer[], $4::integer[])");
+  "select contact, claim from f_emailsendings_claim($1::integer, $2::uuid, $3::integer[], $4::integer[], "
+  "$5::integer[], $6::timestamp[], $7::integer[], $8::integer[])");
+
+QString timeArray(const QList<std::pair<qint64, QDateTime>>& stamps)
+{
+  QStringList texts;
+  texts.reserve(stamps.size());
+  for (const auto& [id, at] : stamps)
+    texts << u'"' + at.toLocalTime().toString(SendClaims::kTimeFormat) + u'"';
+  return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 SendClaims::State stateOf(const QByteArray& claim)
 {
@@ -51,8 +61,8 @@ QString SendClaims::ReasonText(const QString& reason)
     return QStringLiteral("Sie ging als Entwurf an das Mailprogramm, doch die Übergabe konnte nicht vermerkt werden.");
   if (reason == kCutOff)
     return QStringLiteral(
-      "Der Versand, der sie gerade sendete, endete, ohne zu vermerken, ob sie hinausging (ein Programm wurde "
-      "beendet oder verlor die Verbindung zur Datenbank).");
+      "Ein Versand hatte sie zum Senden vorgemerkt und endete, ohne zu vermerken, ob sie hinausging (ein Programm "
+      "wurde beendet oder verlor die Verbindung zur Datenbank).");
   return QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
 }
 
@@ -65,7 +75,16 @@ QString SendClaims::IdArray(const QList<qint64>& ids)
   return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts, const QSet<qint64>& again)
+void SendClaims::Settlement::append(const Settlement& more)
+{
+  sent << more.sent;
+  unsent << more.unsent;
+  returned << more.returned;
+  unanswered << more.unanswered;
+}
+
+QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts, const QSet<qint64>& again,
+                                                   const Settlement& settled)
 {
   QHash<qint64, State> states;
   QList<qint64> plain;
@@ -74,11 +93,16 @@ QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts
     (again.contains(id) ? repeated : plain) << id;
     states.insert(id, State::Gone);
   }
-  if (contacts.isEmpty())
+  if (contacts.isEmpty() && settled.isEmpty())
     return states;
+  QList<qint64> sent;
+  sent.reserve(settled.sent.size());
+  for (const auto& [id, at] : settled.sent)
+    sent << id;
   const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
-  const PgResultPtr rows =
-    connection->sqlSelect(kClaim, {QString::number(mSending), mRun, IdArray(plain), IdArray(repeated)});
+  const PgResultPtr rows = connection->sqlSelect(
+    kClaim, {QString::number(mSending), mRun, IdArray(plain), IdArray(repeated), IdArray(sent), timeArray(settled.sent),
+             IdArray(settled.unsent + settled.returned), IdArray(settled.unanswered)});
   for (int row = 0; row < PQntuples(rows.get()); ++row) {
     const qint64 id = QByteArray(PQgetvalue(rows.get(), row, 0)).toLongLong();
     const State state = stateOf(QByteArray(PQgetvalue(rows.get(), row, 1)));

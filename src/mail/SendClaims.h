@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 
@@ -23,16 +25,36 @@ public:
     Gone,        // no such record of the mailing any more
   };
 
+  // What a send learnt of records it held since it last claimed, told with its next claims, whose
+  // claims then end: so the server holds no more of a send than it has in hand and is about to
+  // send, and a mail the server took is on the server before many more go out.
+  struct Settlement
+  {
+    // Their mail was taken by the mail server, then.
+    QList<std::pair<qint64, QDateTime>> sent;
+    // Not mailed: refused or not made.
+    QList<qint64> unsent;
+    // Given back before their mail began, to be claimed again in their turn.
+    QList<qint64> returned;
+    // Their mail went out without the server's answer: uncertain.
+    QList<qint64> unanswered;
+
+    qsizetype size() const { return sent.size() + unsent.size() + returned.size() + unanswered.size(); }
+    bool isEmpty() const { return size() == 0; }
+    void append(const Settlement& more);
+  };
+
   explicit SendClaims(qint64 sendingId);
   // A run that was never ended ends here, every record it claimed counting as mailed.
   ~SendClaims();
   SendClaims(const SendClaims&) = delete;
   SendClaims& operator=(const SendClaims&) = delete;
 
-  // Claims the records; again names those the user chose to mail again although they were sent
-  // or uncertain when asked. Raises DatabaseException (or another) when the server cannot be
-  // asked; nothing is then to be mailed.
-  QHash<qint64, State> Claim(const QList<qint64>& contacts, const QSet<qint64>& again);
+  // Settles what the run held (settled), then claims the records; again names those the user chose
+  // to mail again although they were sent or uncertain when asked. Raises DatabaseException (or
+  // another) when the server cannot be asked; nothing is then to be mailed, and nothing of the
+  // settlement is written.
+  QHash<qint64, State> Claim(const QList<qint64>& contacts, const QSet<qint64>& again, const Settlement& settled = {});
   // Ends the run: unsent names the claimed records the send knows it did not mail (or whose
   // hand-over is recorded); every other one it claimed and that has no sent time becomes
   // uncertain, for the reason given (kUnanswered or kUnrecorded). Never raises: what the server
@@ -53,6 +75,9 @@ public:
   // Records claimed for this run so far.
   const QSet<qint64>& Claimed() const { return mClaimed; }
 
+  // A sent time as the server takes it: local time, to the millisecond.
+  static inline const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
   // The statement that ends a run (for DeliveryStamps, which writes kept ends).
   static QString EndStatement();
   static QString IdArray(const QList<qint64>& ids);
@@ -63,3 +88,5 @@ private:
   QSet<qint64> mClaimed;
   bool mEnded = false;
 };
+
+Q_DECLARE_METATYPE(SendClaims::Settlement)

@@ -1,5 +1,6 @@
 #include "mail/SkippedRecipients.h"
 
+#include "mail/RecipientNames.h"
 #include "model/contacts/cContact.h"
 
 namespace {
@@ -10,8 +11,8 @@ constexpr int kNamesListed = 10;
 QString namesOf(const QStringList& names)
 {
   if (names.size() <= kNamesListed)
-    return names.join(QStringLiteral(", "));
-  return names.mid(0, kNamesListed).join(QStringLiteral(", ")) + QStringLiteral(" und ") +
+    return RecipientNames::Listed(names);
+  return RecipientNames::Listed(names.mid(0, kNamesListed)) + QStringLiteral(" und ") +
          QString::number(names.size() - kNamesListed) + QStringLiteral(" weitere");
 }
 
@@ -50,7 +51,7 @@ SkippedRecipients::Row SkippedRecipients::Add(const QString& name, SendClaims::S
   switch (state) {
   case SendClaims::State::Busy:
     return {QStringLiteral("in anderem Versand"),
-            QStringLiteral("Ein anderer Versand dieser Mail ist gerade dabei, sie an ") + name +
+            QStringLiteral("Ein anderer Versand dieser Mail ist gerade dabei, sie an ") + RecipientNames::Shown(name) +
               QStringLiteral(" zu senden oder dem Mailprogramm zu übergeben.")};
   case SendClaims::State::Sent:
     return {QStringLiteral("versendet"), QString()};
@@ -60,7 +61,8 @@ SkippedRecipients::Row SkippedRecipients::Add(const QString& name, SendClaims::S
     return {QStringLiteral("nicht mehr Empfänger"), QString()};
   default:
     return {cContact::kUncertain,
-            QStringLiteral("Ob ") + name + QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; ") +
+            QStringLiteral("Ob ") + RecipientNames::Shown(name) +
+              QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; ") +
               (mRoad == Road::MailServer ? QStringLiteral("sie wird nicht noch einmal gesendet.")
                                          : QStringLiteral("ihr Entwurf wird nicht noch einmal übergeben."))};
   }

@@ -2,6 +2,7 @@
 // commits survive that (DurableServer): the mail that went out is named, its sent time is
 // written once the server is back, and the next send does not mail that recipient again.
 #include "DurableServer.h"
+#include "SecondClient.h"
 #include "SendingTestSupport.h"
 
 #include "mail/DeliveryStamps.h"
@@ -10,11 +11,16 @@ namespace {
 
 using namespace SendingTestSupport;
 
-// Before anything asks for the test database: it lives on the durable server.
+// Before anything asks for the test database: it lives on the durable server. A second client of
+// a test (KilledClientTest.cpp) is told where.
 class OnDurableServer : public ::testing::Environment
 {
 public:
-  void SetUp() override { DurableServer::instance().becomeTestServer(); }
+  void SetUp() override
+  {
+    if (!SecondClient::isRunningAsOne())
+      DurableServer::instance().becomeTestServer();
+  }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new OnDurableServer);
 

@@ -127,6 +127,13 @@ TEST(TextHelpers, Transformations)
      "Jürgen Bäcker Müller Köln Bonn Ulm Urk Gent Ende"},
     {SingleLine("  Notiz\r\n\r\nPressemappe.pdf\t"), "  Notiz  Pressemappe.pdf\t"},
     {SingleLine("Anna Muster"), "Anna Muster"},
+    // At most so many characters with the "…", never cutting a character a reader sees as one.
+    {Shortened("Anna Muster", 11), "Anna Muster"},
+    {Shortened("Anna Muster", 10), "Anna Must…"},
+    {Shortened("Jürgen-Ödön Bäcker-Müller", 13, Cut::Middle), "Jürgen-Ö…ller"},
+    {Shortened(QString::fromUtf8("Anna 😀 Muster"), 7), "Anna…"},
+    {Shortened("Rene\u0301e Bäcker", 6), "Rene\u0301…"},
+    {Shortened("Rene\u0301e Bäcker", 5), "Ren…"},
     {TrimNCharsFromEnd("Daten;", 1), "Daten"},
     {TrimNCharsFromEnd("ab", 5), ""},
     {TrimNCharsFromStart("Beispiel", 3), "spiel"},

@@ -1,154 +1,331 @@
-// How far ahead of the mail going out a send claims delivery records, on a clock of the test's:
-// at a slow server each record alone, as its mail is about to go; at thousands of mails a second
-// in batches, the next asked for before the worker needs it, never more than a short while ahead.
+// How far ahead of the mail going out a send claims delivery records, on a clock of the test's and
+// against a server of the test's that answers each request a while later, as the send's own order
+// of claims (OrderedClaims) asks it: the server never holds more than a few records of the send
+// whose fate it does not know, at a slow server only the mail in hand; the claims ahead follow a
+// server that slows down, and a send that pauses for a question holds nothing it has not begun.
+#include "WaitingThreads.h"
+
 #include "mail/ClaimWindow.h"
+#include "mail/OrderedClaims.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace {
 
 using State = SendClaims::State;
+using Settlement = SendClaims::Settlement;
 
-TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhead)
+constexpr qint64 kMillisecond = 1'000'000;
+
+// A send of records 1..count (record r at position r - 1) and the server's side of its claims.
+class Simulation
+{
+public:
+  // How long the server takes to answer a request, by the records it claims and settles.
+  using Latency = std::function<qint64(int claimed, int settled)>;
+
+  Simulation(qint64 count, Latency latency)
+    : mCount(count), mLatency(std::move(latency)),
+      mOrder(
+        count, [](qint64 position) { return position + 1; },
+        [this](const QList<qint64>& records, const Settlement& settled) { return serve(records, settled); }),
+      mWindow([this](int n, qint64 needed, const Settlement& settled) { request(n, needed, settled); },
+              [this] { return now; })
+  {}
+
+  ClaimWindow& window() { return mWindow; }
+  qint64 now = 0;
+  // Records another send holds.
+  QSet<qint64> busy;
+  // What the server holds of this send, the most it held at once, and what it knows was mailed.
+  QSet<qint64> held;
+  int mostHeld = 0;
+  QSet<qint64> sent;
+  QSet<qint64> unanswered;
+  int requests = 0;
+  // Times the worker waited for claims, and for how long in all.
+  int waits = 0;
+  qint64 waited = 0;
+
+  // Lets time pass up to then, the answers that come meanwhile taken; while a mail waits for
+  // the server, the transfer asks now and then how it goes.
+  void passUntil(qint64 then, bool transferring = false)
+  {
+    while (now < then) {
+      qint64 next = then;
+      if (mPending && mPending->arrives > now)
+        next = std::min(next, mPending->arrives);
+      if (transferring)
+        next = std::min(next, now + std::max<qint64>(kMillisecond / 2, (then - now) / 50));
+      now = next;
+      answerDue();
+      if (transferring)
+        mWindow.Waiting();
+    }
+    answerDue();
+  }
+
+  // The answer on its way, taken as it comes.
+  void answerPending()
+  {
+    if (mPending)
+      passUntil(mPending->arrives);
+  }
+
+  // The record about to go: whether it may, the worker waiting for its claim as it must.
+  bool admit(qint64 record)
+  {
+    if (!mWindow.Knows(record) && mPending) {
+      ++waits;
+      waited += std::max<qint64>(0, mPending->arrives - now);
+      now = std::max(now, mPending->arrives);
+      answerDue();
+    }
+    return mWindow.Admit(record);
+  }
+
+  // Sends record after record, each admitted one taking mailTime(record) to go, and settles them.
+  void send(qint64 from, qint64 to, const std::function<qint64(qint64)>& mailTime)
+  {
+    for (qint64 record = from; record <= to; ++record) {
+      if (!admit(record))
+        continue;
+      passUntil(now + mailTime(record), true);
+      mWindow.Settle(record, ClaimWindow::Outcome::Sent, QDateTime::fromMSecsSinceEpoch(now / kMillisecond));
+    }
+  }
+
+  // The end of the send: what the worker settled last goes to the server.
+  void end()
+  {
+    passUntil(now + 100 * kMillisecond);
+    serve({}, mWindow.Rest());
+  }
+
+private:
+  struct Pending
+  {
+    qint64 arrives = 0;
+    int count = 0;
+    qint64 needed = 0;
+    Settlement settled;
+  };
+
+  void request(int n, qint64 needed, const Settlement& settled)
+  {
+    ++requests;
+    EXPECT_FALSE(mPending) << "one request at a time";
+    mPending = Pending{now + mLatency(n, int(settled.size())), n, needed, settled};
+    // The worker waits for the record it needs.
+    if (needed) {
+      ++waits;
+      waited += mPending->arrives - now;
+      now = mPending->arrives;
+      answerDue();
+    }
+  }
+
+  void answerDue()
+  {
+    if (!mPending || mPending->arrives > now)
+      return;
+    const Pending answering = *std::exchange(mPending, std::nullopt);
+    const OrderedClaims::Answer answer = mOrder.Claim(answering.count, answering.needed, answering.settled);
+    mWindow.Take(answer.States(), answer.last);
+  }
+
+  // The claim call: settles, then claims, in one commit.
+  QHash<qint64, State> serve(const QList<qint64>& records, const Settlement& settled)
+  {
+    for (const auto& [record, at] : settled.sent) {
+      EXPECT_TRUE(held.remove(record)) << record;
+      EXPECT_FALSE(sent.contains(record)) << "mailed twice: " << record;
+      sent.insert(record);
+    }
+    for (qint64 record : settled.unsent + settled.returned)
+      EXPECT_TRUE(held.remove(record)) << record;
+    for (qint64 record : settled.unanswered) {
+      EXPECT_TRUE(held.remove(record)) << record;
+      unanswered.insert(record);
+    }
+    QHash<qint64, State> states;
+    for (qint64 record : records) {
+      EXPECT_FALSE(held.contains(record)) << "claimed twice: " << record;
+      const State state = busy.contains(record) ? State::Busy : sent.contains(record) ? State::Sent : State::Mine;
+      if (state == State::Mine)
+        held.insert(record);
+      states.insert(record, state);
+    }
+    mostHeld = std::max(mostHeld, int(held.size()));
+    return states;
+  }
+
+  const qint64 mCount;
+  const Latency mLatency;
+  OrderedClaims mOrder;
+  ClaimWindow mWindow;
+  std::optional<Pending> mPending;
+};
+
+// The whole send at one rate: never more than the bound held unsettled, only the mail in hand at
+// 20 ms a mail and more, and at a fast server claims asked for while the mails go, so that the
+// worker seldom waits for them; every record mailed once, nothing held at the end.
+TEST(ClaimWindow, TheServerHoldsOnlyAFewUnsettledRecordsAtAFastServerAndOnlyTheMailInHandAtASlowOne)
 {
   constexpr qint64 kRecords = 400;
-  // Another send holds this one.
-  constexpr qint64 kBusy = 7;
   struct Case
   {
     const char* name;
-    qint64 nanosecondsPerMail;
-    // The first mail's, with the connection's setup.
-    qint64 firstMail = nanosecondsPerMail;
+    qint64 perMail;
+    qint64 claimTime;
+    // The most the server holds at once.
+    int mostHeld;
+    // The most time the worker waits for claims, in all.
+    qint64 mostWaited;
   };
-  for (const Case& c : {Case{"a server answering in 0.25 s", 250'000'000}, Case{"a mail every 0.3 ms", 300'000},
-                        Case{"a mail every 20 ms", 20'000'000},
-                        Case{"a mail every 0.1 ms after a first of 1 ms", 100'000, 1'000'000}}) {
+  const Case cases[] = {
+    {"a server answering in 0.25 s", 250 * kMillisecond, kMillisecond, 1, 2 * kMillisecond * kRecords},
+    {"a mail every 20 ms", 20 * kMillisecond, kMillisecond, 1, 2 * kMillisecond * kRecords},
+    {"a mail every 2 ms, claims in 1 ms", 2 * kMillisecond, kMillisecond, ClaimWindow::kMostUnsettled,
+     20 * kMillisecond},
+    {"a mail every 0.2 ms, claims in 0.3 ms", kMillisecond / 5, 3 * kMillisecond / 10, ClaimWindow::kMostUnsettled,
+     20 * kMillisecond},
+    // The bound holds also where it costs the send its speed.
+    {"a mail every 0.05 ms, claims in 1 ms", kMillisecond / 20, kMillisecond, ClaimWindow::kMostUnsettled,
+     kRecords * kMillisecond},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qint64 now = 0;
-    qint64 claimedUpTo = 0;
-    int requests = 0;
-    int askedAhead = 0;
-    qint64 mostAhead = 0;
-    bool begun = false;
-    ClaimWindow* window = nullptr;
-    // The main thread's answer, given at once: the next count records, at least up to the one needed.
-    const auto request = [&](int count, qint64 needed) {
-      ++requests;
-      // The first record's, asked for as the send starts.
-      askedAhead += needed == 0 && begun;
-      const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
-      QHash<qint64, State> states;
-      for (qint64 record = claimedUpTo + 1; record <= end; ++record)
-        states.insert(record, record == kBusy ? State::Busy : State::Mine);
-      claimedUpTo = end;
-      window->Take(states, end >= kRecords);
-    };
-    ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
-    window = &claims;
-    claims.Begin();
-    EXPECT_EQ(claimedUpTo, 1) << "the first record is claimed as the send starts";
-    begun = true;
-    for (qint64 record = 1; record <= kRecords; ++record) {
-      EXPECT_EQ(claims.Admit(record), record != kBusy) << record;
-      mostAhead = std::max(mostAhead, claimedUpTo - record);
-      now += record == 1 ? c.firstMail : c.nanosecondsPerMail;
+    Simulation send(kRecords, [&](int claimed, int settled) { return c.claimTime + (claimed + settled) * 20'000; });
+    send.busy = {7};
+    send.window().Begin();
+    // The first message is built and the connection opened meanwhile.
+    send.passUntil(2 * kMillisecond);
+    send.send(1, kRecords, [&](qint64) { return c.perMail; });
+    send.end();
+
+    EXPECT_LE(send.mostHeld, c.mostHeld);
+    EXPECT_LE(send.waited, c.mostWaited) << send.waits << " waits";
+    EXPECT_EQ(send.sent.size(), kRecords - 1);
+    EXPECT_FALSE(send.sent.contains(7));
+    EXPECT_TRUE(send.held.isEmpty());
+    if (c.perMail < 20 * kMillisecond) {
+      EXPECT_LT(send.requests, kRecords + 10);
     }
-    const qint64 window50ms = ClaimWindow::kHorizonNanoseconds / c.nanosecondsPerMail;
-    if (window50ms <= 1) {
-      EXPECT_EQ(mostAhead, 0) << "nothing is claimed before its mail is about to go";
-      EXPECT_EQ(askedAhead, 0);
-    } else {
-      // A request every while, not one a mail, and never a wait once the rate is known.
-      EXPECT_LT(requests, kRecords * 2 / window50ms + 10);
-      EXPECT_GE(askedAhead, requests - 3) << requests;
-      EXPECT_LE(mostAhead, window50ms * 2 + 1);
-    }
-    // Once the claims cannot be taken, nothing more goes.
-    claims.Fail();
-    EXPECT_FALSE(claims.Admit(kRecords + 1));
   }
 }
 
-// The claims take a while on the server, the more the more records: a batch asked for ahead
-// comes back later, while the worker goes on. Once the rate is known the worker waits no more,
-// also while the window still grows from a slow first mail (the connection's setup) to thousands
-// of mails a second. The first record's claim, asked for as the send starts, comes while the first
-// message is built.
-TEST(ClaimWindow, ABatchAskedForAheadComesBackBeforeTheWorkerNeedsIt)
+// Thousands of mails a second, then a provider's throttle of 2 s a mail: the claims made ahead at
+// the fast rate are given back while the first slow mail waits, and from then on the server holds
+// only the mail in hand. Once closed, or once the claims cannot be taken, nothing more goes.
+TEST(ClaimWindow, ClaimsBeyondAShrunkWindowAreGivenBackWithinTheFirstSlowMail)
 {
-  constexpr qint64 kRecords = 3000;
-  constexpr qint64 kPerMail = 100'000;
-  // What a claim costs on the server: some fixed part and a part a record.
-  const auto latency = [](int count) { return qint64(1'500'000) + qint64(count) * 16'000; };
-  struct Case
-  {
-    const char* name;
-    qint64 firstBuilt;
-    // The worker's waits for the first record's claim, in nanoseconds, and for claims at all.
-    qint64 firstWait;
-    int waits;
-  };
-  for (const Case& c : {Case{"the first message built in 2 ms", 2'000'000, 0, 1},
-                        Case{"the first message built in 0.5 ms", 500'000, latency(1) - 500'000, 2}}) {
-    SCOPED_TRACE(c.name);
-    qint64 now = 0;
-    qint64 claimedUpTo = 0;
-    int waits = 0;
-    qint64 firstWait = 0;
-    struct Pending
-    {
-      qint64 arrives = -1;
-      QHash<qint64, State> states;
-      bool last = false;
-    } pending;
-    ClaimWindow* window = nullptr;
-    const auto claim = [&](int count, qint64 needed) {
-      const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
-      QHash<qint64, State> states;
-      for (qint64 record = claimedUpTo + 1; record <= end; ++record)
-        states.insert(record, State::Mine);
-      claimedUpTo = end;
-      return std::pair{states, end >= kRecords};
-    };
-    const auto request = [&](int count, qint64 needed) {
-      auto [states, last] = claim(count, needed);
-      if (needed != 0) {
-        // The worker waits for it.
-        ++waits;
-        now += latency(count);
-        window->Take(states, last);
-      } else {
-        pending = {now + latency(count), std::move(states), last};
-      }
-    };
-    ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
-    window = &claims;
-    claims.Begin();
-    now += c.firstBuilt;
-    for (qint64 record = 1; record <= kRecords; ++record) {
-      // An answer that has come, or the one the worker now waits for.
-      if (pending.arrives >= 0 && (pending.arrives <= now || record > claimedUpTo - qint64(pending.states.size()))) {
-        if (pending.arrives > now) {
-          ++waits;
-          if (record == 1)
-            firstWait = pending.arrives - now;
-          now = pending.arrives;
-        }
-        pending.arrives = -1;
-        claims.Take(pending.states, pending.last);
-      }
-      EXPECT_TRUE(claims.Admit(record)) << record;
-      now += record == 1 ? 1'000'000 : kPerMail;
+  constexpr qint64 kFast = 300;
+  Simulation send(kFast + 5, [](int, int) { return 3 * kMillisecond / 10; });
+  send.window().Begin();
+  send.passUntil(2 * kMillisecond);
+  send.send(1, kFast, [](qint64) { return kMillisecond / 10; });
+  EXPECT_GT(send.held.size(), 2) << "claimed ahead at the fast rate";
+  ASSERT_TRUE(send.window().Admit(kFast + 1));
+  const qint64 start = send.now;
+  // A tenth into the slow mail.
+  send.passUntil(start + 200 * kMillisecond, true);
+  EXPECT_EQ(send.held, QSet<qint64>{kFast + 1});
+  send.passUntil(start + 2000 * kMillisecond, true);
+  send.window().Settle(kFast + 1, ClaimWindow::Outcome::Sent, QDateTime::currentDateTime());
+  const int mostBefore = send.mostHeld;
+  send.mostHeld = 0;
+  send.send(kFast + 2, kFast + 4, [](qint64) { return 2000 * kMillisecond; });
+  EXPECT_EQ(send.mostHeld, 1);
+  EXPECT_LE(mostBefore, ClaimWindow::kMostUnsettled);
+  send.window().Close();
+  EXPECT_FALSE(send.window().Admit(kFast + 5));
+  send.end();
+  EXPECT_EQ(send.sent.size(), kFast + 4);
+  EXPECT_TRUE(send.held.isEmpty());
+}
+
+// The server fails at the 30th mail, and the send waits for the user's answer: before the question
+// every record it has not begun is given back, the one in hand too, or marked uncertain when its
+// mail may have arrived. "Wiederholen" claims anew what it goes on with, in the send's order.
+TEST(ClaimWindow, ASendThatPausesForAQuestionHoldsNothingItHasNotBegun)
+{
+  for (const bool inDoubt : {false, true}) {
+    SCOPED_TRACE(inDoubt ? "the mail in hand may have arrived" : "the mail in hand failed before its data");
+    constexpr qint64 kRecords = 60;
+    Simulation send(kRecords, [](int, int) { return 3 * kMillisecond / 10; });
+    send.window().Begin();
+    send.passUntil(2 * kMillisecond);
+    send.send(1, 29, [](qint64) { return kMillisecond / 10; });
+    ASSERT_TRUE(send.admit(30));
+    send.passUntil(send.now + kMillisecond / 10, true);
+    // The worker waits for what is on its way before it gives back.
+    send.answerPending();
+    send.window().Pause(30, inDoubt);
+    // The question stands.
+    send.passUntil(send.now + 60'000 * kMillisecond);
+    EXPECT_TRUE(send.held.isEmpty()) << send.held.size();
+    EXPECT_EQ(send.unanswered, inDoubt ? QSet<qint64>{30} : QSet<qint64>{});
+    EXPECT_EQ(send.sent.size(), 29);
+    // "Wiederholen": the one in hand again, unless it may have arrived, then the rest.
+    if (!inDoubt) {
+      EXPECT_TRUE(send.admit(30));
     }
-    // At most the first record's claim, for what is left of it, and the first batch, before the
-    // rate is known.
-    EXPECT_EQ(firstWait, c.firstWait);
-    EXPECT_EQ(waits, c.waits);
+    send.window().Settle(30, inDoubt ? ClaimWindow::Outcome::Unanswered : ClaimWindow::Outcome::Sent,
+                         QDateTime::currentDateTime());
+    send.send(31, kRecords, [](qint64) { return kMillisecond / 10; });
+    send.end();
+    EXPECT_EQ(send.sent.size(), inDoubt ? kRecords - 1 : kRecords);
+    EXPECT_TRUE(send.held.isEmpty());
   }
+}
+
+// The worker waits for a claim that has not come, or, pausing for a question, for the answer to a
+// request on its way, when the send is closed (the user's "Abbrechen", the window going) or its
+// claims fail: it ends then, whether the answer ever comes or not, and admits nothing.
+TEST(ClaimWindow, AWorkerWaitingForAClaimEndsWhenTheSendIsClosedOrItsClaimsFail)
+{
+  for (const bool pausing : {false, true})
+    for (const bool closed : {true, false}) {
+      SCOPED_TRACE(std::string(pausing ? "pausing" : "admitting") + (closed ? ", closed" : ", claims failed"));
+      int asked = 0;
+      ClaimWindow window([&](int, qint64, const Settlement&) { ++asked; });
+      // The request on its way, which nobody answers.
+      if (pausing)
+        window.Begin();
+      const QSet<qint64> before = WaitingThreads::All();
+      std::promise<bool> admitted;
+      std::future<bool> ended = admitted.get_future();
+      std::thread worker([&] {
+        if (pausing) {
+          window.Pause(0, false);
+          admitted.set_value(false);
+        } else {
+          admitted.set_value(window.Admit(1));
+        }
+      });
+      EXPECT_TRUE(WaitingThreads::UntilNewThreadsWait(before)) << "the worker did not come to its wait";
+      EXPECT_EQ(asked, 1);
+      if (closed)
+        window.Close();
+      else
+        window.Fail();
+      const bool done = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      EXPECT_TRUE(done) << "the worker still waits for its claim";
+      // Let go all the same, so that the test ends.
+      if (!done)
+        window.Take({{1, State::Mine}}, true);
+      worker.join();
+      if (done) {
+        EXPECT_FALSE(ended.get());
+      }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // that died leaves its recipients uncertain, and an uncertain recipient is named and not mailed
 // again by the defaults of the next send. Against the real server and the local SMTP test server,
 // through the template window's own send command.
+#include "ModalDialogDriver.h"
+#include "QStringPrinting.h"
+#include "SecondClient.h"
 #include "SendingTestSupport.h"
 #include "SqlAttempt.h"
 #include "StrictMailReader.h"
@@ -16,63 +19,41 @@
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
-#include "mail/SendClaims.h"
+#include "mail/RecipientNames.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "platform/gui/GuiUserInterfaceService.h"
+#include "platform/gui/winMessageWindow.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/cTabPanel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QThread>
 
 namespace {
 
 using namespace SendingTestSupport;
 
-// A desktop that records the drafts it is asked to open and runs whileOpening (with the draft's
-// path and its number, from 1) before it answers, as a mail program takes its time.
-class ScriptedDesktop : public RecordingDesktopLauncher
-{
-public:
-  bool openDocument(const QString& path) override
-  {
-    RecordingDesktopLauncher::openDocument(path);
-    ++opened;
-    if (whileOpening)
-      whileOpening(path, opened);
-    return answer;
-  }
-  QStringList drafts() const
-  {
-    QStringList paths;
-    for (const auto& [action, path] : calls)
-      if (action == Action::Open)
-        paths << path;
-    return paths;
-  }
-  int opened = 0;
-  std::function<void(const QString&, int)> whileOpening;
-};
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 const QList<qint64> kSix{5002, 5003, 5004, 5005, 5006, 5007};
 // The run of another client's send.
 const QString kOtherRun = QStringLiteral("6f1c2a3b-0000-4000-8000-000000000001");
 
-// A body without local pictures, so that another client can send it too.
-const QString kBody = QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Sie nach Köln ein – Eintritt 5 €.</p>");
-
-// A second user, sending as another client would.
-const ProgramUser& berta()
-{
-  static const ProgramUser user =
-    makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
-  return user;
-}
+const QString& kBody = SecondClient::kBody;
+const ProgramUser& berta() { return SecondClient::login(); }
 
 class SendingOnce : public SendingTest
 {
@@ -121,49 +102,8 @@ protected:
     return plainValue("select f_personen_getfullname(p) from personen p where id = " + number(person));
   }
 
-  // This program started as the second client of the login berta for the mailing; answers once
-  // it is ready to send (it sends on a line on its standard input).
-  // The job may say more: "road" "desktop" hands the drafts to a desktop that prints each draft's
-  // path ("DRAFT <path>"), and "hold" n keeps the n-th draft in hand ("HOLD <path>") for good.
-  bool startSecondClient(QProcess& other, qint64 sending, const QJsonObject& more = {})
-  {
-    const TestDatabase& db = TestDatabase::instance();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QJsonObject job{{"host", db.host()},
-                    {"port", db.port()},
-                    {"database", db.databaseName()},
-                    {"role", berta().role},
-                    {"password", berta().password},
-                    {"sending", sending}};
-    for (auto it = more.begin(); it != more.end(); ++it)
-      job.insert(it.key(), it.value());
-    environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
-                       QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact)));
-    other.setProcessEnvironment(environment);
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
-    return other.waitForStarted() && saidLine(other, "READY");
-  }
-
-  // Waits until the other client has printed a line beginning so; what it printed is in mSaid.
-  bool saidLine(QProcess& other, const QByteArray& start)
-  {
-    return ProcessEventsUntil(
-      [&] {
-        mSaid += other.readAllStandardOutput();
-        return mSaid.contains("\n" + start) || mSaid.startsWith(start);
-      },
-      60000);
-  }
-
-  QByteArray mSaid;
-
-  // What the other client printed after "RESULT ".
-  QJsonObject resultOf() const
-  {
-    QByteArray line = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
-    line.truncate(line.indexOf('\n'));
-    return QJsonDocument::fromJson(line).object();
-  }
+  // The other client of the tests that start one.
+  SecondClient mOther;
 
   bool waitUntilDone(winEmailTemplate* window)
   {
@@ -251,10 +191,10 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
     if (ended) {
       // Taken back before the questions: asked about apart, with why, and left out by the default.
+      // Claimed and never handed over: not told that a send was sending them.
       ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
       EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
-      EXPECT_EQ(mUI->confirmations()[asked].explanation,
-                SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+      EXPECT_EQ(mUI->confirmations()[asked].explanation, kCutOffWhy + " " + kTwice);
       EXPECT_EQ(outcome, "Alle 3 Mails wurden erfolgreich versendet.");
     } else {
       EXPECT_TRUE(outcome.startsWith(
@@ -355,6 +295,93 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
   }
 }
 
+// Recipients whose mail may have arrived, with names longer than a line of the screen: the question
+// about them names each cut with "…", fits the screen with its buttons at both font sizes, and its
+// text scrolls, whole, however many it names. Answered by Return, nobody of them is mailed.
+TEST_F(SendingOnce, TheUncertainQuestionCutsLongNamesAndFitsTheScreenHoweverManyItNames)
+{
+  const auto [first, last] = longGermanName();
+  QStringList rows;
+  for (int i = 1; i <= 60; ++i)
+    rows << QStringLiteral("(%1, %2, %3, 'p%1@example.org')")
+              .arg(96100 + i)
+              .arg(sqlText(first), sqlText(last + " von und zu Ölberg " + number(i)));
+  exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
+  const auto removePersons = qScopeGuard([] {
+    exec("delete from contacts where personen_id between 96101 and 96160");
+    exec("delete from personen where id between 96101 and 96160");
+  });
+  ScopedUserInterfaceService dialogs{std::make_shared<GuiUserInterfaceService>()};
+  for (const int named : {3, 60})
+    for (const int percent : UncutText::kFontPercents) {
+      SCOPED_TRACE(QStringLiteral("%1 named at %2 %").arg(named).arg(percent).toStdString());
+      UncutText::ScopedFontSize font(percent);
+      mServer.startTest();
+      QList<qint64> persons{5002};
+      for (int i = 1; i <= named; ++i)
+        persons << 96100 + i;
+      const qint64 sending = storedMailing(persons, {}, kBody);
+      exec(
+        "update contacts set deliveryuncertainat = localtimestamp, deliveryuncertainreason = 'cutoff' where "
+        "emailsendings_id = " +
+        number(sending) + " and personen_id <> 5002");
+      winEmailTemplate* window = open(sending);
+      QString shown;
+      bool asked = false;
+      ModalDialogDriver::answerNext([&](QWidget* dialog) {
+        asked = true;
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().height();
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+          if (button->isVisible()) {
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+              << button->text().toStdString();
+          }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+          shown = box->text() + "\n\n" + box->informativeText();
+        } else if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("LongQuestionText"))) {
+          shown = text->text();
+          // Scrolled to its end, its last line stands in the view.
+          auto* scroll = dialog->findChild<QScrollArea*>();
+          ASSERT_NE(scroll, nullptr);
+          QScrollBar* bar = scroll->verticalScrollBar();
+          bar->setValue(bar->maximum());
+          EXPECT_EQ(text->height() - bar->value(), scroll->viewport()->height());
+        }
+        UncutText::expectUncut(dialog, QStringLiteral("uncertain-question-%1-%2").arg(named).arg(percent));
+        // The button Return presses.
+        QPushButton* preferred = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->isDefault())
+            preferred = button;
+        ASSERT_NE(preferred, nullptr);
+        EXPECT_EQ(preferred->text(), "nicht noch einmal senden");
+        preferred->click();
+      });
+      window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+      ASSERT_TRUE(asked);
+      ASSERT_NE(window->EmailSendThread(), nullptr);
+      // The send's outcome, attached to the window, closed as the user would.
+      ModalDialogDriver::answerNextOf<winMessageWindow>(
+        [](winMessageWindow* outcome) { ModalDialogDriver::button(outcome, "Ok")->click(); });
+      ASSERT_TRUE(waitUntilDone(window));
+      EXPECT_TRUE(shown.startsWith("Ob die Mail an " + number(named) + " Empfänger ("))
+        << shown.left(200).toStdString();
+      for (int i = 1; i <= named; ++i) {
+        const QString name = window->LB_Contacts()->Cell(
+          window->getRowForContactPartnerModelID(cModelID("personen:" + number(96100 + i))), 0);
+        ASSERT_GT(name.size(), 1300);
+        EXPECT_TRUE(shown.contains(RecipientNames::Shown(name))) << i;
+        EXPECT_FALSE(shown.contains(name.left(RecipientNames::kLongest + 1))) << i;
+      }
+      EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
+      window->SetClean();
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A person whose data cannot be read as its message is made.
 class UnreadablePerson : public cPerson
 {
@@ -411,6 +438,59 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
 }
 
+// The recipients of a large list, each person's record read only as the send asks for it; the
+// unreadable one's read fails, as a read the database refuses does.
+class RecipientsReadOnDemand : public cContactPartnerSelection
+{
+public:
+  RecipientsReadOnDemand(const QList<qint64>& persons, qint64 unreadable) : mUnreadable(unreadable)
+  {
+    for (qint64 person : persons)
+      AddModelMadeOnDemand(cModelID(QStringLiteral("personen"), cID(person, false)).stringValue(), person);
+  }
+
+protected:
+  std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override
+  {
+    std::vector<ModelPtr> made;
+    for (qint64 person : sources) {
+      if (person == mUnreadable)
+        throw std::runtime_error("Der Datensatz der Person ist nicht lesbar.");
+      made.push_back(cModel::Load<cPerson>(cID(person, false)));
+    }
+    return made;
+  }
+
+private:
+  const qint64 mUnreadable;
+};
+
+// A recipient whose record cannot be read in the middle of the send: its row says why, the others
+// are mailed, and only what went out counts as sent.
+TEST_F(SendingOnce, ARecipientWhoseRecordCannotBeReadMidSendIsToldAndTheOthersAreMailed)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  const qint64 sending = storedMailing(three, {}, kBody);
+  winEmailTemplate* window = open(sending);
+  const qint64 unreadable = window->RecipientModelIDOfRow(1)->getIDAsInteger();
+  QList<qint64> inRows;
+  for (int row = 0; row < 3; ++row)
+    inRows << window->RecipientModelIDOfRow(row)->getIDAsInteger();
+  window->sendNow(std::make_shared<RecipientsReadOnDemand>(inRows, unreadable), false);
+  ASSERT_TRUE(waitUntilDone(window));
+  EXPECT_EQ(mUI->windowMessages().back().message,
+            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+  EXPECT_EQ(window->LB_Contacts()->Cell(1, 3), "Error:-13 nicht erstellbar");
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(1, 3), "Error:-13 Der Datensatz der Person ist nicht lesbar.");
+  for (int row : {0, 2})
+    EXPECT_EQ(window->LB_Contacts()->Cell(row, 3), "versendet") << row;
+  EXPECT_EQ(recipientsOfMails(), addressesOf({inRows[0], inRows[2]}));
+  EXPECT_EQ(sentPersons(sending),
+            number(std::min(inRows[0], inRows[2])) + "," + number(std::max(inRows[0], inRows[2])));
+  EXPECT_EQ(uncertainPersons(sending), "");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+}
+
 // Every status a recipient's row can show reads whole: before the send, and after it a mail sent,
 // a refused recipient, a wrong address, a message that could not be made, a draft another window
 // handed to the mail program, a recipient another send is mailing, and one whose mail may have
@@ -461,78 +541,8 @@ TEST_F(SendingOnce, TheStatusCellsShowWholeAtBothFontSizes)
   }
 }
 
-// The second client, when the test below starts this program as one: logs in as the login it is
-// given, opens the mailing, says it is ready, sends when told, taking every default, and prints
-// what it did.
-TEST(SecondClient, SendsTheMailingWhenTold)
-{
-  const QByteArray given = qgetenv("RELAVO_TEST_SECOND_CLIENT");
-  if (given.isEmpty())
-    GTEST_SKIP() << "only as the second client of TwoClientsOfTwoLogins";
-  const QJsonObject job = QJsonDocument::fromJson(given).object();
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  DB::reset();
-  DB::setHost(job.value("host").toString());
-  DB::setPort(job.value("port").toInt());
-  DB::setDatabaseName(job.value("database").toString());
-  DB::setUserName(job.value("role").toString());
-  DB::setPassword(job.value("password").toString());
-  ASSERT_NE(DB::getUserConnection(true, true), nullptr);
-  IF_CurrentUser::install(std::make_shared<cCurUser>(job.value("role").toString()));
-  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("Beispiel Kunde"); });
-  auto ui = std::make_shared<ScriptedUserInterfaceService>();
-  ScopedUserInterfaceService installed{ui};
-  for (int i = 0; i < 5; ++i)
-    ui->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
-      return question.destroys ? Answer::Alternate : Answer::Action;
-    });
-  cEmailSendThread::setStalledSeconds(5);
-  winDetail::setFadeSeconds(0);
-  // Through the desktop's mail program: each draft's path printed, the one to hold kept in hand
-  // until the test kills this program.
-  const bool desktop = job.value("road").toString() == "desktop";
-  const auto printing = std::make_shared<ScriptedDesktop>();
-  printing->whileOpening = [hold = job.value("hold").toInt()](const QString& path, int number) {
-    std::fputs(((number == hold ? "HOLD " : "DRAFT ") + path.toUtf8() + '\n').constData(), stdout);
-    std::fflush(stdout);
-    char never[16];
-    if (number == hold)
-      (void)std::fgets(never, sizeof never, stdin);
-  };
-  ScopedDesktopLauncher desktopInstalled{desktop ? std::shared_ptr<DesktopLauncher>(printing)
-                                                 : DesktopLauncher::current()};
-  MailClientScripts::Scoped scriptsInstalled{
-    desktop ? std::shared_ptr<MailClientScripts>(std::make_shared<DesktopMailClientScripts>())
-            : MailClientScripts::current()};
-  winEmailTemplate::setMailClientReportSeconds(0);
-  auto* window = winDetail::Make<winEmailTemplate>();
-  window->InitModelData(cEMailSending::NewInstance(cID(job.value("sending").toInteger(), false)));
-  window->show();
-  if (desktop)
-    viaDesktop(window);
-  QCoreApplication::processEvents();
-  std::fputs("READY\n", stdout);
-  std::fflush(stdout);
-  char line[16];
-  ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
-  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  QJsonObject result;
-  if (desktop) {
-    result = {{"mailed", printing->opened},
-              {"outcome", ui->messages().empty() ? window->MailClientReport() : ui->messages().back().message}};
-  } else {
-    ASSERT_NE(window->EmailSendThread(), nullptr) << ui->transcript().join('\n').toStdString();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
-    result = {{"mailed", window->EmailSendThread()->SuccessCount()},
-              {"outcome", ui->windowMessages().empty() ? QString() : ui->windowMessages().back().message}};
-  }
-  std::fputs(("RESULT " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n").constData(), stdout);
-  std::fflush(stdout);
-  window->SetClean();
-  window->close();
-  IF_CurrentUser::install(nullptr);
-  DB::reset();
-}
+// The second client of the tests below, when they start this program as one.
+TEST(SecondClient, SendsTheMailingWhenTold) { SecondClient::Run(); }
 
 // Two clients of two logins, each a program of its own with its own connection, press "Senden"
 // on one mailing at the same moment.
@@ -540,19 +550,19 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
 {
   mServer.setRules(QJsonObject{{"data_delay", 0.3}});
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta())) << other.said();
   winEmailTemplate* window = open(sending);
   // The other may be first: then this one is asked, too.
   takeDefaults(3);
-  other.write("go\n");
+  other.go();
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
   ASSERT_TRUE(waitUntilDone(window));
-  ASSERT_TRUE(saidLine(other, "RESULT ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
-  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-  const QJsonObject result = resultOf();
+  ASSERT_TRUE(other.said("RESULT ")) << other.said();
+  ASSERT_TRUE(other.process.state() == QProcess::NotRunning || other.process.waitForFinished(30000));
+  EXPECT_EQ(other.process.exitCode(), 0) << other.process.readAllStandardError().toStdString();
+  const QJsonObject result = other.result();
 
   EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
@@ -569,64 +579,6 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
     EXPECT_EQ(named, 6 - mailed) << outcome.toStdString();
   }
   mServer.setRules({});
-}
-
-// A mailing of 50 at a server that answers each message after 0.25 s; the other client is killed
-// after 20 messages, with the 21st handed to the server and unanswered (the server keeps it). Only
-// that one is uncertain and the question says why; the next send, taking the defaults, mails the
-// 29 the other never began, and every recipient has exactly one message.
-TEST_F(SendingOnce, AClientKilledMidSendLeavesOnlyItsMailInHandUncertainAndTheNextSendMailsTheRest)
-{
-  QList<qint64> fifty;
-  QStringList rows;
-  for (qint64 person = 96001; person <= 96050; ++person) {
-    fifty << person;
-    rows << QStringLiteral("(%1, 'Gast', 'Nr. %2', 'p%1@example.org')").arg(person).arg(person - 96000);
-  }
-  exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
-  const auto removePersons = qScopeGuard([] {
-    exec("delete from contacts where personen_id between 96001 and 96050");
-    exec("delete from personen where id between 96001 and 96050");
-  });
-  // The server keeps each message as its data comes in and answers 0.25 s later.
-  mServer.setRules(QJsonObject{{"data_delay", 0.25}, {"take_before_delay", true}});
-  const qint64 sending = storedMailing(fifty, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.write("go\n");
-  // Twenty messages taken, the data of the 21st in the server's hands, its answer still to come.
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() >= 21; }, 60000));
-  other.kill();
-  ASSERT_TRUE(other.waitForFinished(10000));
-  ASSERT_TRUE(ProcessEventsUntil(
-    [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
-    10000));
-  mServer.setRules({});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 21; }, 10000));
-  ASSERT_EQ(mServer.mails().size(), 21);
-  const QString inHand = mServer.mails()[20].toObject().value("rcpt_tos").toArray().at(0).toString();
-  const qint64 inHandPerson = inHand.mid(1).section('@', 0, 0).toLongLong();
-  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 20);
-
-  winEmailTemplate* window = open(sending);
-  takeDefaults(3);
-  const std::size_t asked = mUI->confirmations().size();
-  sendAndWait(window);
-  EXPECT_EQ(arrivals(fifty), QStringList(50, QStringLiteral("1")).join(',').toStdString());
-  EXPECT_EQ(uncertainPersons(sending), number(inHandPerson));
-  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 49);
-  EXPECT_EQ(status(window, inHandPerson), winEmailTemplate::kUncertainStatus);
-  ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
-  const auto question = mUI->confirmations()[asked];
-  EXPECT_EQ(question.message,
-            "Ob die Mail an " +
-              window->LB_Contacts()->Cell(
-                window->getRowForContactPartnerModelID(cModelID("personen:" + number(inHandPerson))), 0) +
-              " angekommen ist, ist ungewiss.");
-  EXPECT_EQ(question.explanation,
-            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
-  EXPECT_FALSE(question.explanation.contains("Mailserver"));
-  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
 }
 
 // Every question before a send that could mail someone again, answered by Return: nobody who has
@@ -703,6 +655,63 @@ TEST_F(SendingOnce, EveryQuestionBeforeASendAnsweredByReturnMailsNobodyAgain)
     QDir(QFileInfo(draft).absolutePath()).removeRecursively();
 }
 
+// The question about recipients whose mail may have arrived says why for each reason they have,
+// in a fixed order, naming whose it is once there is more than one; a record from before the
+// reasons were kept says that it is not known.
+TEST_F(SendingOnce, TheUncertainQuestionSaysWhyForEachReasonItsRecipientsHave)
+{
+  const QList<qint64> four{5002, 5003, 5004, 5005};
+  // Listed in this order (the fixture gives the names back).
+  exec("update personen set vorname = 'Gast', nachname = 'Nr. ' || (id - 5001) where id between 5002 and 5005");
+  const QString a = nameOf(5002);
+  const QString b = nameOf(5003);
+  const QString c = nameOf(5004);
+  const QString unknown = QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
+  const struct
+  {
+    QStringList reasons;  // of the first three; "-" for none kept
+    QString explanation;
+  } cases[] = {
+    {{"unanswered", "unanswered", ""}, kUnansweredWhy + " " + kTwice},
+    {{"unanswered", "cutoff", ""}, a + ": " + kUnansweredWhy + "\n" + b + ": " + kCutOffWhy + "\n" + kTwice},
+    {{"cutoff", "unrecorded", "unanswered"},
+     c + ": " + kUnansweredWhy + "\n" + b + ": " + kUnrecordedWhy + "\n" + a + ": " + kCutOffWhy + "\n" + kTwice},
+    {{"cutoff", "-", "cutoff"}, a + ", " + c + ": " + kCutOffWhy + "\n" + b + ": " + unknown + "\n" + kTwice},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.reasons.join(',').toStdString());
+    mServer.startTest();
+    const qint64 sending = storedMailing(four, {}, kBody);
+    QStringList named;
+    for (int i = 0; i < 3; ++i) {
+      if (each.reasons[i].isEmpty())
+        continue;
+      named << nameOf(four[i]);
+      exec("update contacts set deliveryuncertainat = localtimestamp, deliveryuncertainreason = " +
+           (each.reasons[i] == "-" ? QString("NULL") : sqlText(each.reasons[i])) +
+           " where id = " + number(recordOf(sending, four[i])));
+    }
+    winEmailTemplate* window = open(sending);
+    takeDefaults(3);
+    const std::size_t asked = mUI->confirmations().size();
+    sendAndWait(window);
+    ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
+    const auto question = mUI->confirmations()[asked];
+    EXPECT_EQ(question.message, "Ob die Mail an " + number(named.size()) + " Empfänger (" + named.join(", ") +
+                                  ") angekommen ist, ist ungewiss.");
+    EXPECT_EQ(question.explanation, each.explanation);
+    // Nobody of them is mailed by the default.
+    QStringList others;
+    for (int i = 0; i < 4; ++i)
+      if (i == 3 || each.reasons[i].isEmpty())
+        others << "p" + number(four[i]) + "@example.org";
+    EXPECT_EQ(recipientsOfMails(), others);
+    window->SetClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // Two clients of two logins hand one mailing over to their desktops' mail programs; this one's
 // desktop takes its time over each draft.
 class HandingOverOnce : public SendingOnce
@@ -725,7 +734,7 @@ protected:
   QStringList othersDrafts() const
   {
     QStringList paths;
-    for (const QByteArray& line : mSaid.split('\n'))
+    for (const QByteArray& line : mOther.output.split('\n'))
       if (line.startsWith("DRAFT ") || line.startsWith("HOLD "))
         paths << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
     return paths;
@@ -776,32 +785,31 @@ protected:
 TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraftAndSayWhomTheyLeft)
 {
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}}))
-    << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta(), {{"road", "desktop"}})) << other.said();
   winEmailTemplate* window = open(sending);
   viaDesktop(window);
   bool otherDone = false;
   mDesktop->whileOpening = [&](const QString&, int number) {
     if (number != 1)
       return;
-    other.write("go\n");
-    otherDone = saidLine(other, "RESULT ");
+    other.go();
+    otherDone = other.said("RESULT ");
   };
   takeDefaults(3);
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  ASSERT_TRUE(otherDone) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
-  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(otherDone) << other.said();
+  ASSERT_TRUE(other.process.state() == QProcess::NotRunning || other.process.waitForFinished(30000));
+  EXPECT_EQ(other.process.exitCode(), 0) << other.process.readAllStandardError().toStdString();
 
   EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(mDesktop->opened, 1);
-  EXPECT_EQ(resultOf().value("mailed").toInt(), 5);
+  EXPECT_EQ(other.result().value("mailed").toInt(), 5);
   EXPECT_EQ(handedPersons(sending), "5002,5003,5004,5005,5006,5007");
   EXPECT_EQ(uncertainPersons(sending), "");
   EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
   // The other left this one's recipient to it, and this one the others' five.
-  const QString theirs = resultOf().value("outcome").toString();
+  const QString theirs = other.result().value("outcome").toString();
   EXPECT_TRUE(theirs.startsWith(
     "5 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht übergeben, weil ein "
     "anderer Versand dieser Mail sie gerade sendet oder übergibt: "))
@@ -820,18 +828,55 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
   EXPECT_EQ(cells, QStringList(6, winEmailTemplate::kHandedOverStatus));
 }
 
+// The server refuses to record one draft's hand-over after the desktop took it: the user is told,
+// its record stays uncertain because the hand-over could not be recorded, and the next "Senden"
+// names it with that reason and hands it no second draft by its defaults.
+TEST_F(HandingOverOnce, ADraftWhoseHandOverCannotBeRecordedIsUncertainForThatAndNotHandedOverAgain)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  const qint64 sending = storedMailing(three, {}, kBody);
+  exec(
+    "create function f_test_refuse_handover() returns trigger language plpgsql as $$ begin raise exception "
+    "'Der Vermerk ist gesperrt.'; end $$; create trigger trg_test_refuse_handover before update of "
+    "handedovertoclientat on contacts for each row when (new.id = " +
+    number(recordOf(sending, 5003)) + ") execute function f_test_refuse_handover()");
+  const auto allow = qScopeGuard(
+    [] { exec("drop trigger trg_test_refuse_handover on contacts; drop function f_test_refuse_handover()"); });
+  winEmailTemplate* window = open(sending);
+  viaDesktop(window);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(draftsPer(three), "1,1,1");
+  EXPECT_TRUE(messages().contains("Konnte Versand an " + nameOf(5003) + " nicht speichern."))
+    << messages().join('\n').toStdString();
+  EXPECT_EQ(handedPersons(sending), "5002,5004");
+  EXPECT_EQ(uncertainPersons(sending), "5003");
+  EXPECT_EQ(plainValue("select deliveryuncertainreason from contacts where id = " + number(recordOf(sending, 5003))),
+            "unrecorded");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+
+  takeDefaults(2);
+  const std::size_t asked = mUI->confirmations().size();
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
+  EXPECT_EQ(mUI->confirmations()[asked].message, "Ob die Mail an " + nameOf(5003) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[asked].explanation, kUnrecordedWhy + " " + kTwice);
+  EXPECT_EQ(status(window, 5003), winEmailTemplate::kUncertainStatus);
+  const int row = window->getRowForContactPartnerModelID(cModelID("personen:5003"));
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(row, 3), kUnrecordedWhy);
+  EXPECT_EQ(draftsPer(three), "1,1,1");
+}
+
 // The other client dies with its second draft in hand: that recipient is uncertain, named with why
 // before this client hands anything over, and never handed a second draft by its defaults.
 TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHandedOverTwice)
 {
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}, {"hold", 2}}))
-    << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.write("go\n");
-  ASSERT_TRUE(saidLine(other, "HOLD ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.kill();
-  ASSERT_TRUE(other.waitForFinished(10000));
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta(), {{"road", "desktop"}, {"hold", 2}})) << other.said();
+  other.go();
+  ASSERT_TRUE(other.said("HOLD ")) << other.said();
+  other.process.kill();
+  ASSERT_TRUE(other.process.waitForFinished(10000));
   ASSERT_TRUE(ProcessEventsUntil(
     [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
     10000));
@@ -852,8 +897,7 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   ASSERT_GT(mUI->confirmations().size(), first) << mUI->transcript().join('\n').toStdString();
   EXPECT_EQ(mUI->confirmations()[first].message,
             "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
-  EXPECT_EQ(mUI->confirmations()[first].explanation,
-            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+  EXPECT_EQ(mUI->confirmations()[first].explanation, kCutOffWhy + " " + kTwice);
 
   // Again, with the defaults: the uncertain one is asked about apart and left out; nobody is left.
   const std::size_t before = mUI->confirmations().size();

@@ -2,6 +2,7 @@
 // command, the send thread's messages as Python's email package reads them, the rows and delivery
 // records afterwards, and the transfer's TLS rules.
 #include "SendingTestSupport.h"
+#include "WaitingThreads.h"
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -412,6 +414,47 @@ TEST_F(SendingTest, AnAbortAfterTwoOfFiveLeavesTheRestUnsentAndReportsTheOneInFl
   for (const QJsonValue& mail : mServer.mails())
     for (int row : {3, 4})
       EXPECT_NE(mail.toObject().value("rcpt_tos").toArray().at(0).toString(), "p" + number(ids[row]) + "@example.org");
+}
+
+// "Abbrechen" on the progress sheet while the worker waits for the claim of its next recipient:
+// the worker ends without the claim's answer, which never comes when the main thread waits for the
+// worker next (the window closed, the program quitting). The first mail is the only one sent.
+TEST_F(SendingTest, AbbrechenEndsAWorkerThatWaitsForTheClaimOfItsNextRecipient)
+{
+  const qint64 sending = storedMailing({5002, 5003, 5004});
+  winEmailTemplate* window = open(sending);
+  const qint64 first = window->RecipientModelIDOfRow(0)->getIDAsInteger();
+  // 50 ms a mail: each record is claimed alone, once the mail before it has its answer.
+  mServer.setRules(QJsonObject{{"data_delay", 0.05}});
+  const QSet<qint64> before = WaitingThreads::All();
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  cEmailSendThread* thread = window->EmailSendThread();
+  ASSERT_NE(thread, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() == 1; }, 60000));
+  // From here the main thread answers nothing: the first mail is taken, and the worker asks for
+  // the second one's claim and waits.
+  ASSERT_TRUE(WaitingThreads::Until([&] { return mServer.mails().size() == 1; }));
+  ASSERT_TRUE(WaitingThreads::UntilNewThreadsWait(before));
+  auto* sheet = dynamic_cast<winProgress*>(winEmailTemplate::getWinProgress(false));
+  ASSERT_NE(sheet, nullptr);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  sheet->PB_Abort->click();
+  EXPECT_EQ(mUI->confirmations().back().message, "Soll der Vorgang wirklich abgebrochen werden?");
+  WaitingThreads::Until([&] { return !thread->IsRunning(); }, 10000);
+  EXPECT_FALSE(thread->IsRunning()) << "the worker still waits for the claim";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
+  EXPECT_EQ(mUI->windowMessages().back().message, "Der Versand wurde abgebrochen. 1 von 3 Mails wurden versendet.");
+  EXPECT_EQ(recipientsOfMails(), QStringList{"p" + number(first) + "@example.org"});
+  EXPECT_EQ(sentPersons(sending), number(first));
+  QStringList rows;
+  for (int row = 0; row < 3; ++row)
+    rows << window->LB_Contacts()->Cell(row, 3);
+  EXPECT_EQ(rows, (QStringList{"versendet", "noch nicht versendet", "noch nicht versendet"}));
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+  EXPECT_EQ(plainValue("select count(*) from contacts where deliveryuncertainat is not null and emailsendings_id = " +
+                       number(sending)),
+            "0");
+  mServer.setRules({});
 }
 
 TEST_F(SendingTest, TheTestMailGoesToTheUserAloneAndStoresNothing)

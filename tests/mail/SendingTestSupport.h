@@ -45,6 +45,17 @@ inline std::pair<QString, QString> longGermanName()
 }
 
 const QString kSender = QStringLiteral("Anna Muster <anna@example.org>");
+
+// Why a recipient's mail may have arrived, as the question before the next send tells it: the
+// mail server did not confirm it, its draft went without the hand-over being recorded, or the send
+// that held it ended without telling; and what the question adds.
+const QString kUnansweredWhy = QStringLiteral("Der Mailserver hat ihre Annahme nicht bestätigt.");
+const QString kUnrecordedWhy =
+  QStringLiteral("Sie ging als Entwurf an das Mailprogramm, doch die Übergabe konnte nicht vermerkt werden.");
+const QString kCutOffWhy = QStringLiteral(
+  "Ein Versand hatte sie zum Senden vorgemerkt und endete, ohne zu vermerken, ob sie hinausging (ein Programm wurde "
+  "beendet oder verlor die Verbindung zur Datenbank).");
+const QString kTwice = QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen.");
 // Longer than one header line, with umlauts: folded into encoded words.
 const QString kSubject = QStringLiteral(
   "Einladung zur Sommerfeier – Grüße aus Köln und Düsseldorf an alle Gäste "

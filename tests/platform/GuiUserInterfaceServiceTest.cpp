@@ -205,3 +205,51 @@ TEST_F(GuiService, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt)
   UIStuff::gMessage(lines.mid(0, 3).join(u'\n'));
   EXPECT_EQ(shortShown, lines.mid(0, 3).join(u'\n'));
 }
+
+// A question that names so many that a message box would not fit the screen scrolls in a dialog
+// of its own, its buttons on the screen; Return and Escape answer as they answer in the message box
+// a short question shows: the default keeps where the answer destroys, Escape cancels or says no.
+TEST_F(GuiService, AQuestionTallerThanTheScreenScrollsAndItsKeysAnswerAsInAMessageBox)
+{
+  using Answer = UserInterfaceService::ConfirmAnswer;
+  QStringList names;
+  for (int i = 1; i <= 400; ++i)
+    names << QStringLiteral("Jürgen-Ödön Bäcker-Müller %1").arg(i);
+  const QString many = QStringLiteral("Ob die Mail an 400 Empfänger (") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(") angekommen ist, ist ungewiss.");
+  struct Case
+  {
+    const char* name;
+    bool destroys;
+    bool cancel;
+    Answer onReturn;
+    Answer onEscape;
+  };
+  const Case cases[] = {
+    {"a plain question", false, false, Answer::Action, Answer::Alternate},
+    {"one that destroys", true, false, Answer::Alternate, Answer::Alternate},
+    {"one with a cancel button", false, true, Answer::Action, Answer::Cancel},
+    {"one that destroys, with a cancel button", true, true, Answer::Cancel, Answer::Cancel},
+  };
+  for (const Case& c : cases)
+    for (const QString& message : {many, QStringLiteral("Ob die Mail an Anna Muster angekommen ist, ist ungewiss.")})
+      for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(std::string(c.name) + (message == many ? ", long" : ", short") +
+                     (key == Qt::Key_Return ? ", Return" : ", Escape"));
+        answerNext([&](QWidget* dialog) {
+          const QRect area = dialog->screen()->availableGeometry();
+          EXPECT_TRUE(area.contains(dialog->geometry())) << dialog->geometry().height() << " > " << area.height();
+          EXPECT_EQ(dialog->findChild<QScrollArea*>() != nullptr, message == many);
+          for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+              EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+            }
+          }
+          QTest::keyClick(dialog, key);
+        });
+        const Answer answer = UserInterfaceService::current()->confirm(
+          {message, QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen."), c.cancel,
+           QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), nullptr, c.destroys});
+        EXPECT_EQ(int(answer), int(key == Qt::Key_Return ? c.onReturn : c.onEscape));
+      }
+}

@@ -213,6 +213,10 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
      "select * from f_emailsendings_claim(94101, gen_random_uuid(), array[94101], '{}')", "nnyyyn"},
     {"contacts", "claim one's own delivery record for a send",
      "select * from f_emailsendings_claim(94201, gen_random_uuid(), array[94201], '{}')", "nyyyyn"},
+    {"contacts", "take back the claims of ended sends of another's mailing",
+     "select f_emailsendings_claims_settle(94101)", "nnyyyn"},
+    {"contacts", "take back the claims of ended sends of one's own mailing",
+     "select f_emailsendings_claims_settle(94201)", "nyyyyn"},
     {"contacts_sendclaims", "claim a delivery record past the claim function",
      "insert into contacts_sendclaims (contacts_id, run, usename, pid, backend_start) "
      "values (94201, gen_random_uuid(), session_user, pg_backend_pid(), now())",

@@ -28,15 +28,18 @@ protected:
   static void SetUpTestSuite()
   {
     const PgConnPtr admin = TestDatabase::instance().connect();
-    sqlValue(admin.get(),
-             "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
-             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser'), (95004, 'Demo', 'Besucher')");
+    sqlValue(
+      admin.get(),
+      "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
+      "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser'), (95004, 'Demo', 'Besucher'), (95005, 'Olga', 'Eigen')");
     sLogins.create(admin.get(),
                    {
                      {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
                      {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
                      {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
                      {95004, "claim_demo", "true,true,false,true,false,true,true,false,true,false"},
+                     // May change only the records it made.
+                     {95005, "claim_own", "true,false,true,true,true,false,false,false,false,false"},
                    });
     // A login many people share, as the demonstration login is.
     TestDatabase::instance().execAsSetupRole("grant relavo_shared_login to \"" + TestDatabase::instance().rolePrefix() +
@@ -46,8 +49,8 @@ protected:
   void SetUp() override
   {
     const PgConnPtr admin = TestDatabase::instance().connect();
-    sqlValue(admin.get(), "delete from emailsendings where id = " + QString::number(kMailing) +
-                            "; delete from emailtemplates where id = 95101");
+    sqlValue(admin.get(), "delete from emailsendings where id in (" + QString::number(kMailing) +
+                            ", 95103); delete from emailtemplates where id in (95101, 95103)");
     QString sql =
       "insert into emailtemplates (id, subject) values (95101, 'Einladung');"
       "insert into emailsendings (id, emailtemplate_id) values (95101, 95101);";
@@ -203,6 +206,92 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   EXPECT_EQ(uncertain(), "3");
 }
 
+// Taking back the claims of a send that ended, before the questions of the next one, is the
+// business of whoever may change the mailing: a read-only login, and one that may change only its
+// own records, are refused on another's mailing at once, also inside a transaction of their own,
+// where a refusal only at its commit would hold the records of a live send locked until then; the
+// ended run's claims stay as they are. On its own mailing the second takes them back.
+TEST_F(SendClaims, OnlyWhoMayChangeTheMailingTakesBackTheClaimsOfAnEndedSend)
+{
+  const auto endedSendHolds = [this](const std::string& login, int mailing, const QString& records) {
+    PgConnPtr sender = as(login);
+    sqlValue(sender.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', %3, '{}')")
+                             .arg(mailing)
+                             .arg(kRunA, records));
+    const int pid = PQbackendPID(sender.get());
+    sender.reset();
+    waitUntilGone(pid);
+  };
+  endedSendHolds("claim_anna", kMailing, ids({1, 2}));
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({3, 4})), "3:mine 4:mine");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  const QString settle = "select f_emailsendings_claims_settle(" + QString::number(kMailing) + ")";
+  for (const std::string login : {"claim_reader", "claim_own"}) {
+    SCOPED_TRACE(login);
+    const PgConnPtr refused = as(login);
+    ASSERT_EQ(trySql(refused.get(), "begin").sqlState, "");
+    EXPECT_EQ(trySql(refused.get(), settle).sqlState, "42501");
+    // Its transaction still open, it holds none of the mailing's records.
+    EXPECT_EQ(trySql(admin.get(), QStringLiteral("select id from contacts where emailsendings_id = %1 for update "
+                                                 "nowait")
+                                    .arg(kMailing))
+                .sqlState,
+              "");
+    trySql(refused.get(), "commit");
+    EXPECT_EQ(claimed(), "1,2,3,4");
+    EXPECT_EQ(uncertain(), "");
+  }
+  EXPECT_EQ(sqlValue(bert.get(), settle), "2");
+  EXPECT_EQ(reasons(), "1:cutoff,2:cutoff");
+  EXPECT_EQ(claimed(), "3,4");
+
+  // A mailing the own-records-only login made itself.
+  const PgConnPtr own = as("claim_own");
+  sqlValue(own.get(),
+           "insert into emailtemplates (id, subject) values (95103, 'Eigene'); insert into emailsendings (id, "
+           "emailtemplate_id) values (95103, 95103); insert into contacts (id, contacttype_id, to_table, personen_id, "
+           "emailsendings_id) values (95191, 6, 'personen', 95001, 95103)");
+  endedSendHolds("claim_own", 95103, "array[95191]");
+  EXPECT_EQ(sqlValue(own.get(), "select f_emailsendings_claims_settle(95103)"), "1");
+  EXPECT_EQ(sqlValue(own.get(), "select deliveryuncertainreason from contacts where id = 95191"), "cutoff");
+}
+
+// A sent time ends the doubt, whatever its reason and whichever road stamps it: the record is no
+// longer uncertain and keeps no reason that the next question would tell. So does a new hand-over.
+TEST_F(SendClaims, ASentTimeOrANewHandOverClearsTheUncertaintyAndItsReason)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), QStringLiteral("update contacts set deliveryuncertainat = localtimestamp, "
+                                       "deliveryuncertainreason = (array['unanswered', 'unrecorded', 'cutoff', "
+                                       "'unanswered'])[id - %1 + 1] where id between %1 and %2")
+                          .arg(kFirstRecord)
+                          .arg(kFirstRecord + 3));
+  ASSERT_EQ(reasons(), "1:unanswered,2:unrecorded,3:cutoff,4:unanswered");
+  const PgConnPtr anna = as("claim_anna");
+  // Stamped by a statement of its own (as a kept stamp is written), ...
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+  // ... by the settlement of a run that chose to mail them again, ...
+  EXPECT_EQ(claim(anna.get(), kRunA, "'{}'", ids({2, 3})), "2:mine 3:mine");
+  EXPECT_EQ(sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', "
+                                                "%3, array[localtimestamp, localtimestamp])")
+                                   .arg(kMailing)
+                                   .arg(kRunA, ids({2, 3}))),
+            "0");
+  // ... or handed over anew.
+  sqlValue(anna.get(),
+           "update contacts set handedovertoclientat = localtimestamp where id = " + QString::number(kFirstRecord + 3));
+  EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select coalesce(string_agg((id - %1 + 1) || ':' || "
+                                                 "coalesce(deliveryuncertainreason, '-'), ',' order by id), '') from "
+                                                 "contacts where emailsendings_id = %2 and (deliveryuncertainat is not "
+                                                 "null or deliveryuncertainreason is not null)")
+                                    .arg(kFirstRecord)
+                                    .arg(kMailing)),
+            "");
+  EXPECT_EQ(claimed(), "");
+}
+
 // A claim goes with its delivery record: a record deleted, or the whole mailing, takes its claims
 // along, whoever deletes it, and a record deleted leaves nothing claimed in its name.
 TEST_F(SendClaims, AClaimGoesWithItsRecord)
@@ -252,6 +341,50 @@ TEST_F(SendClaims, AHandedOverRecordIsLeftAloneUnlessChosenAgain)
   EXPECT_EQ(uncertain(), "");
   EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunB + "', " + ids({1, 3}) + ")"), "2");
   EXPECT_EQ(claim(as("claim_anna").get(), kRunA, ids({1, 2, 3})), "1:handed 2:handed 3:handed");
+}
+
+// A claim first settles what the run held: the mail the server took gets its time, the one not
+// mailed is free for another send, the one without an answer is uncertain, and none of them stays
+// claimed. Only the run's own claims end so; a sent time goes in for a record of the mailing only.
+TEST_F(SendClaims, AClaimSettlesWhatTheRunHeldBeforeItClaimsMore)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
+  const auto settle = [&](PGconn* conn, const QString& run, const QString& records, const QString& sent,
+                          const QString& at, const QString& unsent, const QString& unanswered) {
+    return sqlValue(conn, QStringLiteral("select coalesce(string_agg((contact - %1 + 1) || ':' || claim, ' ' order by "
+                                         "contact), '') from f_emailsendings_claim(%2, '%3', %4, '{}', %5, %6, %7, %8)")
+                            .arg(kFirstRecord)
+                            .arg(kMailing)
+                            .arg(run, records, sent, at, unsent, unanswered));
+  };
+  // Bert's run holds none of them: his word changes nothing of Anna's.
+  EXPECT_EQ(settle(bert.get(), kRunB, "'{}'", "'{}'", "'{}'", ids({2}), ids({3})), "");
+  EXPECT_EQ(claimed(), "1,2,3,4");
+  EXPECT_EQ(uncertain(), "");
+  EXPECT_EQ(
+    settle(anna.get(), kRunA, ids({5}), ids({1}), "array['2026-05-04 10:11:12']::timestamp[]", ids({2}), ids({3})),
+    "5:mine");
+  EXPECT_EQ(claimed(), "4,5");
+  EXPECT_EQ(reasons(), "3:unanswered");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  EXPECT_EQ(sqlValue(admin.get(), "select datetimesentonat from contacts where id = " + QString::number(kFirstRecord)),
+            "2026-05-04 10:11:12");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3})), "1:sent 2:mine 3:uncertain");
+  // A record of another mailing gets no time through this one.
+  sqlValue(admin.get(),
+           "insert into emailsendings (id, emailtemplate_id) values (95102, 95101); insert into contacts (id, "
+           "contacttype_id, to_table, personen_id, emailsendings_id) values (95199, 6, 'personen', 95001, 95102)");
+  EXPECT_EQ(settle(anna.get(), kRunA, "'{}'", "array[95199]", "array[localtimestamp]", "'{}'", "'{}'"), "");
+  EXPECT_EQ(sqlValue(admin.get(), "select count(*) from contacts where id = 95199 and datetimesentonat is null"), "1");
+  sqlValue(admin.get(), "delete from emailsendings where id = 95102");
+  // Every sent record with its time.
+  EXPECT_EQ(trySql(anna.get(), "select * from f_emailsendings_claim(95101, '" + kRunA + "', '{}', '{}', " + ids({4}) +
+                                 ", '{}', '{}', '{}')")
+              .sqlState,
+            "22023");
+  EXPECT_EQ(claimed(), "2,4,5");
 }
 
 TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAnswerUncertain)
@@ -314,6 +447,26 @@ TEST_F(SendClaims, AnotherSessionOfTheLoginCannotTakeOrEndALiveRun)
     EXPECT_EQ(claimed(), "");
     EXPECT_EQ(uncertain(), "");
   }
+}
+
+// The start of a session is kept in a setting of it; one set by hand gives the login no claim of
+// another's live send, only makes its own claims look like those of an ended session.
+TEST_F(SendClaims, ASessionStartSetByHandTakesNothingOfAnother)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2})), "1:mine 2:mine");
+  // As an administrator reads it.
+  const QString bertsStart =
+    sqlValue(TestDatabase::instance().connect().get(),
+             "select backend_start from pg_stat_activity where pid = " + QString::number(PQbackendPID(bert.get())));
+  sqlValue(anna.get(), "select set_config('relavo.session_start', pg_backend_pid() || '/" + bertsStart + "', false)");
+  EXPECT_EQ(claim(anna.get(), kRunB, ids({1, 2, 3})), "1:busy 2:busy 3:mine");
+  EXPECT_EQ(claimed(), "1,2,3");
+  // Her own claim counts as one of a session that has ended: the next send takes it back.
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({3})), "3:uncertain");
+  EXPECT_EQ(reasons(), "3:cutoff");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1})), "1:mine");
 }
 
 // A client whose connection was lost ends its run from its next session: the records it never

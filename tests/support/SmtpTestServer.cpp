@@ -1,6 +1,7 @@
 #include "SmtpTestServer.h"
 
 #include "ServerProcess.h"
+#include "StrictMailReader.h"
 
 #include "foundation/WebServiceSettings.h"
 
@@ -77,9 +78,20 @@ QJsonArray SmtpTestServer::mails() const
   QFile file(QDir(mDir.path()).filePath(QStringLiteral("mails.log")));
   if (!file.open(QIODevice::ReadOnly))
     return entries;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (!line.trimmed().isEmpty())
-      entries.append(QJsonDocument::fromJson(line).object());
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.trimmed().isEmpty())
+      continue;
+    QJsonObject entry = QJsonDocument::fromJson(line).object();
+    // Taken unread (no_read_back): read now, once.
+    if (!entry.contains(QStringLiteral("message")) && !entry.contains(QStringLiteral("message_error"))) {
+      const QString name = entry.value(QStringLiteral("file")).toString();
+      if (!mReadings.contains(name))
+        mReadings.insert(name, StrictMailReading(QDir(mDir.path()).filePath(QStringLiteral("mails/") + name)));
+      for (auto it = mReadings[name].constBegin(); it != mReadings[name].constEnd(); ++it)
+        entry.insert(it.key(), it.value());
+    }
+    entries.append(entry);
+  }
   return entries;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -26,12 +27,13 @@ public:
   void startTest();
   // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
   // messages per connection, closing after each message, stopping after a number of messages,
-  // dropping the connection after a recipient's data or answering that data with a failure (see
-  // smtp_test_server.py).
+  // dropping the connection after a recipient's data or answering that data with a failure,
+  // killing a process once it has taken a number of messages (see smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);
-  // One entry per message taken, oldest first (see smtp_test_server.py for the members).
+  // One entry per message taken, oldest first (see smtp_test_server.py for the members); one the
+  // server kept unread (no_read_back) is read strictly here, as the server reads them.
   QJsonArray mails() const;
   // Waits until at least count messages arrived (or the time is up); answers them.
   QJsonArray waitForMails(int count, int milliseconds = 20000) const;
@@ -60,6 +62,8 @@ private:
 
   QTemporaryDir mDir;
   QProcess mProcess;
+  // The strict readings of messages the server kept unread, by their files.
+  mutable QHash<QString, QJsonObject> mReadings;
   int mStarttls = 0;
   int mImplicit = 0;
   int mPlain = 0;

@@ -25,9 +25,13 @@ DIR/rules.json, read for each command (the test writes it):
                                     is dropped without an answer (each time)
    "data_reply": {"address": "554 ..."},  after the data to that recipient the server answers this
                                     instead of taking it ("421 ..." also closes the connection)
-   "take_before_delay": true}       each message is kept as its data comes in, before data_delay
+   "take_before_delay": true,       each message is kept as its data comes in, before data_delay
                                     (data_reply is not read): one whose client goes away while the
                                     server waits is taken all the same
+   "kill": {"pid": p, "after": n},  once mails.log holds n messages, the process p is killed
+                                    (SIGKILL) as the n-th is taken, before its answer (once)
+   "no_read_back": true}            messages are kept unread, so that the server answers as fast as
+                                    a plain one (SmtpTestServer reads them when they are asked for)
 Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
 line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
 email package reads it (headers decoded, the tree of parts with their types, ids, file names,
@@ -42,6 +46,7 @@ match its declared charset has no "text", and every rule the raw message breaks 
 import asyncio
 import json
 import os
+import signal
 import ssl
 import subprocess
 import sys
@@ -106,6 +111,19 @@ def append(name, line):
 # The open sessions of each port kind, so that a stop can close them; the stop itself, set by main.
 OPEN = {}
 STOP = [None]
+# The processes killed by the "kill" rule.
+KILLED = set()
+
+
+def kill_when_due():
+    rule = rules().get("kill")
+    if not rule or rule.get("pid") in KILLED or logged("mails.log") < rule.get("after", 0):
+        return
+    KILLED.add(rule["pid"])
+    try:
+        os.kill(rule["pid"], signal.SIGKILL)
+    except OSError:
+        pass
 
 
 class CountingSMTP(SMTP):
@@ -149,6 +167,7 @@ class Handler:
         early = rules().get("take_before_delay")
         if early:
             self.keep(server, session, envelope)
+            kill_when_due()
         append("data.log", self.kind)
         delay = rules().get("data_delay", 0)
         if isinstance(delay, dict):
@@ -165,6 +184,7 @@ class Handler:
                         asyncio.get_running_loop().call_soon(server.transport.close)
                     return replies[address]
             self.keep(server, session, envelope)
+            kill_when_due()
         server.taken += 1
         limit = rules().get("stop_after")
         if limit is not None and logged("mails.log") >= limit and STOP[0]:

@@ -1,6 +1,6 @@
 #include "mail/gui/cEmailSendThread.h"
 
-#include "db/cUnitOfWork.h"
+#include "db/cNotification.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/MimeMessages.h"
@@ -10,7 +10,9 @@
 #include "mail/ClaimWindow.h"
 #include "mail/DeliveryStamps.h"
 #include "mail/MassMailSender.h"
+#include "mail/OrderedClaims.h"
 #include "mail/RecipientFeed.h"
+#include "mail/RecipientNames.h"
 #include "mail/SmtpTransfer.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -144,10 +146,28 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   // A test mail goes to the user, who has no delivery record of the mailing.
   if (!isTestMail) {
     mClaims = std::make_unique<SendClaims>(window->EmailSending()->Id().getAsInteger());
-    mClaimWindow = std::make_unique<ClaimWindow>([this](int count, qint64 needed) {
-      UpdateUI({{QStringLiteral("claim"), count}, {QStringLiteral("needed"), needed}});
-    });
+    mClaimWindow =
+      std::make_unique<ClaimWindow>([this](int count, qint64 needed, const SendClaims::Settlement& settled) {
+        UpdateUI({{QStringLiteral("claim"), count},
+                  {QStringLiteral("needed"), needed},
+                  {QStringLiteral("settled"), QVariant::fromValue(settled)}});
+      });
     mAgain = window->ResendChosen();
+    mOrder = std::make_unique<OrderedClaims>(
+      RecipientCount(),
+      [this](qint64 position) -> qint64 {
+        // A recipient whose record cannot be read has nothing to claim: it is not mailed, its row
+        // says why (makeRecipient), and the claims go on with the others.
+        try {
+          const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(position);
+          return partner ? deliveryIdOf(*partner) : 0;
+        } catch (const std::exception&) {
+          return 0;
+        }
+      },
+      [this](const QList<qint64>& records, const SendClaims::Settlement& settled) {
+        return mClaims->Claim(records, mAgain, settled);
+      });
   }
   if (!PersonalMessage::SubjectAcceptable(mMailing.subject)) {
     mNeedsToBeAborted = true;
@@ -184,32 +204,11 @@ qint64 cEmailSendThread::deliveryIdOf(cContactPartner& partner) const
   return contact ? contact->ModelId(true).getIDAsInteger() : 0;
 }
 
-void cEmailSendThread::claimFor(int count, qint64 needed)
+void cEmailSendThread::claimFor(int count, qint64 needed, const SendClaims::Settlement& settled)
 {
-  const qint64 total = RecipientCount();
-  qint64 end = mClaimedUpTo + count;
-  if (const auto position = mPositionOf.constFind(needed); needed && position != mPositionOf.cend())
-    end = std::max(end, *position + 1);
-  end = std::min(end, total);
-  struct Record
-  {
-    std::shared_ptr<cContactPartner> partner;
-    qint64 id = 0;
-    qint64 position = 0;
-  };
-  QList<Record> records;
-  QList<qint64> ids;
-  for (qint64 i = mClaimedUpTo; i < end; ++i)
-    if (std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(i))
-      if (const qint64 id = deliveryIdOf(*partner)) {
-        mPositionOf.remove(id);
-        records.append({std::move(partner), id, i});
-        ids << id;
-      }
-  mClaimedUpTo = end;
-  QHash<qint64, SendClaims::State> states;
+  OrderedClaims::Answer answer;
   try {
-    states = mClaims->Claim(ids, mAgain);
+    answer = mOrder->Claim(count, needed, settled);
   } catch (const std::exception& e) {
     // Nobody is mailed whose record was not claimed: the recipient on its way goes out, no further
     // one starts.
@@ -217,18 +216,66 @@ void cEmailSendThread::claimFor(int count, qint64 needed)
     mStopRequested = true;
     mFeed->Close();
     mClaimWindow->Fail();
+    keepStamps(settled, mClaimFailure);
     return;
   }
-  for (const Record& record : records) {
-    const SendClaims::State state = states.value(record.id, SendClaims::State::Gone);
-    if (state == SendClaims::State::Mine)
+  confirmStamps(settled);
+  for (const OrderedClaims::Claimed& claimed : answer.records) {
+    if (claimed.state == SendClaims::State::Mine)
       continue;
-    skip(*record.partner, state);
+    if (const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(claimed.position))
+      skip(*partner, claimed.state);
     // The feed leaves out what is not this send's, when it has not made it yet.
-    if (record.position >= mMadeUpTo)
-      mClaimStates.insert(record.id, state);
+    if (claimed.position >= mMadeUpTo)
+      mClaimStates.insert(claimed.record, claimed.state);
   }
-  mClaimWindow->Take(states, end >= total);
+  mClaimWindow->Take(answer.States(), answer.last);
+}
+
+void cEmailSendThread::confirmStamps(const SendClaims::Settlement& settled)
+{
+  // As a commit of the records would tell the windows that show them.
+  for (const auto& [record, at] : settled.sent)
+    if (const Delivered delivered = mUnconfirmed.take(record); delivered.contact)
+      cCommittedUpdateNotification(delivered.contact).Dispatch();
+}
+
+void cEmailSendThread::keepStamps(const SendClaims::Settlement& settled, const QString& why)
+{
+  if (settled.sent.isEmpty())
+    return;
+  // The mails have gone: their records must say so, or a later send would mail them again.
+  QStringList names;
+  for (const auto& [record, at] : settled.sent) {
+    const QString name = mUnconfirmed.value(record).name;
+    DeliveryStamps::instance().Keep({record, at, name});
+    names << name;
+  }
+  // The server may take them on their own (it refused only the claims).
+  if (!mStampFailed && DeliveryStamps::instance().WriteNow()) {
+    confirmStamps(settled);
+    return;
+  }
+  for (const auto& [record, at] : settled.sent)
+    mUnconfirmed.remove(record);
+  mUnstamped << names;
+  // Once the database failed, the others are kept without telling again.
+  if (mStampFailed)
+    return;
+  mStampFailed = true;
+  // The transfer under way ends as it ends; no further one starts.
+  mStopRequested = true;
+  mFeed->Close();
+  const QString who = RecipientNames::Listed(names);
+  const bool one = names.size() == 1;
+  UIStuff::gMessage(QStringLiteral("Konnte den Versand an ") + who +
+                      QStringLiteral(" nicht in der Datenbank vermerken, der Versand wird jetzt abgebrochen. ") + who +
+                      (one ? QStringLiteral(" hat") : QStringLiteral(" haben")) +
+                      QStringLiteral(" die Mail erhalten; der Vermerk wird nachgeholt, sobald die Datenbank wieder "
+                                     "erreichbar ist, und bis dahin ") +
+                      (one ? QStringLiteral("zählt ") : QStringLiteral("zählen ")) + who +
+                      QStringLiteral(" als „versendet“.") + (why.isEmpty() ? QString() : "\n\n" + why),
+                    QString(), QStringLiteral("Ok"));
 }
 
 void cEmailSendThread::skip(cContactPartner& partner, SendClaims::State state)
@@ -252,8 +299,7 @@ std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64
       if (mClaimStates.remove(delivery) > 0)
         return std::nullopt;
       // Claimed when its mail is about to go.
-      if (delivery && index >= mClaimedUpTo)
-        mPositionOf.insert(delivery, index);
+      mOrder->Made(index, delivery);
       recipient.deliveryId = delivery;
     }
     const qint64 delivery = recipient.deliveryId;
@@ -288,6 +334,8 @@ void cEmailSendThread::Run()
   MassMailSender::Run run;
   run.next = [this] { return mFeed->Next(); };
   run.cancelled = [this] { return mAbortRequested.load(); };
+  if (mClaimWindow)
+    run.waiting = [this] { mClaimWindow->Waiting(); };
   run.stopping = [this] { return mStopRequested.load(); };
   if (mClaimWindow)
     run.admit = [this](const PersonalMessage::Recipient& recipient) {
@@ -295,6 +343,8 @@ void cEmailSendThread::Run()
     };
   run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
                       const MassMailSender::Outcome& outcome) {
+    // The server took it now: its record's sent time, as the row shows it.
+    const QDateTime sentAt = outcome.code == 0 ? QDateTime::currentDateTimeUtc() : QDateTime();
     if (recipient.deliveryId) {
       std::lock_guard lock(mOutcomeMutex);
       if (outcome.code == 0)
@@ -314,7 +364,15 @@ void cEmailSendThread::Run()
               {QStringLiteral("lasterrorMessage"), outcome.text},
               {QStringLiteral("lastErrorBrief"), outcome.shortText},
               {QStringLiteral("inDoubt"), outcome.inDoubt},
+              {QStringLiteral("sentAt"), sentAt},
               {QStringLiteral("curProgress"), int(index) + 1}});
+    // After the row's event: the claims that tell the server come after it on the main thread.
+    if (mClaimWindow && recipient.deliveryId)
+      mClaimWindow->Settle(recipient.deliveryId,
+                           outcome.code == 0 ? ClaimWindow::Outcome::Sent
+                           : outcome.inDoubt ? ClaimWindow::Outcome::Unanswered
+                                             : ClaimWindow::Outcome::Unsent,
+                           sentAt);
     QThread::yieldCurrentThread();
   };
   // A test mail has no others to wait for: its outcome names the failure.
@@ -342,6 +400,9 @@ MassMailSender::Decision cEmailSendThread::askAfterServerFailure(std::size_t ind
     std::lock_guard lock(mAnswerMutex);
     mAnswer.reset();
   }
+  // Nothing it has not begun stays claimed while the user is away.
+  if (mClaimWindow)
+    mClaimWindow->Pause(recipient.deliveryId, outcome.inDoubt);
   UpdateUI({{QStringLiteral("serverFailed"), true},
             {QStringLiteral("lastCPName"), recipient.displayName},
             {QStringLiteral("serverFailure"), ServerFailureText(outcome)},
@@ -387,7 +448,7 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
                             "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
     if (inDoubt)
       explanation += QStringLiteral("\nOb die Mail an ") +
-                     StringExtensions::SingleLine(values.value(QStringLiteral("lastCPName")).toString()) +
+                     RecipientNames::Shown(values.value(QStringLiteral("lastCPName")).toString()) +
                      QStringLiteral(" angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet.");
     const bool again = UIStuff::gConfirm(
       QStringLiteral("Der Versand ist unterbrochen. ") + values.value(QStringLiteral("serverFailure")).toString(),
@@ -405,7 +466,8 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
     return;
   }
   if (values.contains(QStringLiteral("claim"))) {
-    claimFor(values.value(QStringLiteral("claim")).toInt(), values.value(QStringLiteral("needed")).toLongLong());
+    claimFor(values.value(QStringLiteral("claim")).toInt(), values.value(QStringLiteral("needed")).toLongLong(),
+             values.value(QStringLiteral("settled")).value<SendClaims::Settlement>());
     return;
   }
   IF_winProgress* progress = winEmailTemplate::getWinProgress(true, mWindow.data());
@@ -449,47 +511,28 @@ void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
     return;
   list->setCell(row, status, QStringLiteral("versendet"));
   list->setCellToolTip(row, status, QString());
-  const QDateTime sentAt = QDateTime::currentDateTime();
-  contact->setDateTimeSentOnAt(sentAt);
-  const QString name = StringExtensions::SingleLine(values.value(QStringLiteral("lastCPName")).toString());
-  const auto keep = [&] {
-    DeliveryStamps::instance().Keep({contact->Id().getAsInteger(), sentAt, name});
-    mUnstamped << name;
-  };
-  // Once the database failed, the others that arrive are kept without asking it again.
-  if (mStampFailed) {
-    keep();
-    return;
-  }
-  bool stamped = false;
-  QString why;
-  try {
-    const std::shared_ptr<cUnitOfWork> unit = cUnitOfWork::New();
-    unit->registerAsDirty(contact);
-    stamped = unit->commit(false);
-  } catch (const std::exception& e) {
-    why = QString::fromUtf8(e.what());
-  }
-  if (stamped)
-    return;
-  // The mail has gone: its record must say so, or a later send would mail this recipient again.
-  keep();
-  mStampFailed = true;
-  // The transfer under way ends as it ends; no further one starts.
-  mStopRequested = true;
-  mFeed->Close();
-  UIStuff::gMessage(QStringLiteral("Konnte den Versand an ") + name +
-                      QStringLiteral(" nicht in der Datenbank vermerken, der Versand wird jetzt abgebrochen. ") + name +
-                      QStringLiteral(" hat die Mail erhalten; der Vermerk wird nachgeholt, sobald die Datenbank "
-                                     "wieder erreichbar ist, und bis dahin zählt ") +
-                      name + QStringLiteral(" als „versendet“.") + (why.isEmpty() ? QString() : "\n\n" + why),
-                    QString(), QStringLiteral("Ok"));
+  contact->setDateTimeSentOnAt(values.value(QStringLiteral("sentAt")).toDateTime().toLocalTime());
+  // Its sent time goes to the server with the next claims; until then it is named if they fail.
+  mUnconfirmed.insert(contact->Id().getAsInteger(),
+                      {contact, StringExtensions::SingleLine(values.value(QStringLiteral("lastCPName")).toString())});
 }
 
 void cEmailSendThread::endClaims()
 {
   if (!mClaims)
     return;
+  // What the worker settled after its last claims: the sent times go in first.
+  const SendClaims::Settlement rest = mClaimWindow->Rest();
+  if (!rest.isEmpty() && !mStampFailed) {
+    try {
+      mClaims->Claim({}, {}, rest);
+      confirmStamps(rest);
+    } catch (const std::exception& e) {
+      keepStamps(rest, QString::fromUtf8(e.what()));
+    }
+  } else if (!rest.isEmpty()) {
+    keepStamps(rest, QString());
+  }
   QList<qint64> unsent;
   {
     std::lock_guard lock(mOutcomeMutex);
@@ -535,8 +578,8 @@ QString cEmailSendThread::outcomeText(const QString& lead) const
   if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
     text += QLatin1Char('\n') + mServerFailure;
   if (!mUnstamped.isEmpty())
-    text += QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt): ") +
-            mUnstamped.join(QStringLiteral(", "));
+    text +=
+      QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt): ") + RecipientNames::Listed(mUnstamped);
   return text;
 }
 

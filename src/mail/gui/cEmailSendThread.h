@@ -20,6 +20,8 @@
 
 class ClaimWindow;
 class IF_MimeMessages;
+class OrderedClaims;
+class cContact;
 class cContactPartner;
 class RecipientFeed;
 class cContactPartnerSelection;
@@ -46,8 +48,10 @@ class winEmailTemplate;
 // record (SendClaims), claimed as its mail is about to go onto the connection (ClaimWindow: the
 // worker asks, the main thread claims): a recipient whom another send is mailing, who got the mail
 // meanwhile or whose mail may have arrived is skipped, its row says why and so does the outcome.
-// When the run ends, it names what it did not mail; what went out without an answer stays
-// uncertain on the server, so that no later send mails it again unasked.
+// A delivered recipient's row reads "versendet" at once; its record gets its sent time on the
+// server with the next claims (or the run's end), in one statement with them. When the run ends,
+// it names what it did not mail; what went out without an answer stays uncertain on the server,
+// so that no later send mails it again unasked.
 //
 // Abort is cooperative: the transfer under way is cancelled, its recipient reported as failed,
 // and no further recipient is started.
@@ -115,8 +119,13 @@ private:
   // Main thread: the recipient at a position of the set; none when it is skipped.
   std::optional<PersonalMessage::Recipient> makeRecipient(qint64 index);
   // Main thread, asked by the worker: claims the delivery records of count more positions, at
-  // least up to the record needed (0: none). When the server cannot be asked the send stops.
-  void claimFor(int count, qint64 needed);
+  // least up to the record needed (0: none), with what the worker settled since. When the server
+  // cannot be asked the send stops.
+  void claimFor(int count, qint64 needed, const SendClaims::Settlement& settled);
+  // Main thread: the sent times the server took; those it could not take, kept for later
+  // (DeliveryStamps) and named, the first time with the send's stop.
+  void confirmStamps(const SendClaims::Settlement& settled);
+  void keepStamps(const SendClaims::Settlement& settled, const QString& why);
   // The delivery record kept in the recipient's row; 0 for none.
   qint64 deliveryIdOf(cContactPartner& partner) const;
   // Main thread: a recipient not mailed because of its record's state.
@@ -165,15 +174,21 @@ private:
   bool mStampFailed = false;
   QStringList mUnstamped;
   bool mDone = false;
-  // The claims of a mass e-mail (none for a test mail) and the worker's view of them, the records
-  // the user chose to mail again, the positions claimed so far, the positions of records made and
-  // not claimed yet, and the states of records claimed before they were made.
+  // Delivered recipients whose sent time the server has not taken yet, by their records.
+  struct Delivered
+  {
+    std::shared_ptr<cContact> contact;
+    QString name;
+  };
+  QHash<qint64, Delivered> mUnconfirmed;
+  // The claims of a mass e-mail (none for a test mail), the worker's view of them and their order,
+  // the records the user chose to mail again, how far recipients were made, and the states of
+  // records claimed before they were made.
   std::unique_ptr<SendClaims> mClaims;
   std::unique_ptr<ClaimWindow> mClaimWindow;
+  std::unique_ptr<OrderedClaims> mOrder;
   QSet<qint64> mAgain;
-  qint64 mClaimedUpTo = 0;
   qint64 mMadeUpTo = 0;
-  QHash<qint64, qint64> mPositionOf;
   QHash<qint64, SendClaims::State> mClaimStates;
   QString mClaimFailure;
   SkippedRecipients mSkipped{SkippedRecipients::Road::MailServer};

@@ -11,6 +11,7 @@
 #include "mail/DeliveryStamps.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/PersonalMessage.h"
+#include "mail/RecipientNames.h"
 #include "mail/SendClaims.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -414,7 +415,7 @@ bool winEmailTemplate::askWhoGetsItAgain()
     unstamped.isEmpty()
       ? QString()
       : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
-          unstamped.join(QStringLiteral(", "));
+          RecipientNames::Listed(unstamped);
   const int total = LB_Contacts()->ListCount();
   const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
   const QStringList inDoubt = rowNamesWithStatus(kUncertainStatus);
@@ -431,9 +432,9 @@ bool winEmailTemplate::askWhoGetsItAgain()
   } else {
     // Whose mail may have arrived is asked about apart, and by default not mailed again.
     if (!inDoubt.isEmpty()) {
-      const QString whom = inDoubt.size() == 1 ? inDoubt.first()
+      const QString whom = inDoubt.size() == 1 ? RecipientNames::Shown(inDoubt.first())
                                                : QString::number(inDoubt.size()) + QStringLiteral(" Empfänger (") +
-                                                   inDoubt.join(QStringLiteral(", ")) + u')';
+                                                   RecipientNames::Listed(inDoubt) + u')';
       skipUncertain = UIStuff::gConfirm(
         QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."), uncertaintyText(),
         true, QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), this);
@@ -495,7 +496,7 @@ QString winEmailTemplate::uncertaintyText()
     return SendClaims::ReasonText(namesOf.isEmpty() ? QString() : reasons[namesOf.firstKey()]) + u' ' + twice;
   QStringList lines;
   for (auto it = namesOf.cbegin(); it != namesOf.cend(); ++it)
-    lines << it->join(QStringLiteral(", ")) + QStringLiteral(": ") + SendClaims::ReasonText(reasons[it.key()]);
+    lines << RecipientNames::Listed(*it) + QStringLiteral(": ") + SendClaims::ReasonText(reasons[it.key()]);
   return lines.join(u'\n') + u'\n' + twice;
 }
 

@@ -169,16 +169,16 @@ bool tooTallForAMessageBox(const QString& text, const QRect& area)
   return needed.height() > area.height() * 3 / 4;
 }
 
-// The long message: its whole text, selectable, scrolling above its button, the dialog at most
-// three quarters of the area high. Return and Escape close it as they close a message box.
-QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRect& area)
+// A dialog for a long text: the whole text, selectable, scrolling above the buttons, the dialog
+// at most three quarters of the area high.
+QDialog* newLongTextDialog(const QString& name, const QString& title, const QString& message, const QRect& area,
+                           QDialogButtonBox* buttons)
 {
   auto* dialog = new QDialog;
-  dialog->setObjectName(QStringLiteral("LongMessage"));
-  dialog->setWindowTitle(message.title);
-  auto* text = new QLabel(
-    message.explanation.isEmpty() ? message.message : message.message + QStringLiteral("\n\n") + message.explanation);
-  text->setObjectName(QStringLiteral("LongMessageText"));
+  dialog->setObjectName(name);
+  dialog->setWindowTitle(title);
+  auto* text = new QLabel(message);
+  text->setObjectName(name + QStringLiteral("Text"));
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -187,16 +187,89 @@ QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRec
   scroll->setWidget(text);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* button = buttons->addButton(message.buttonCaption, QDialogButtonBox::AcceptRole);
-  button->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(scroll);
   layout->addWidget(buttons);
   dialog->resize(std::min(DesignUnit::pixels(kLongMessageWidth, dialog->font()), area.width() * 9 / 10),
                  area.height() * 3 / 4);
   return dialog;
+}
+
+// The long message, its button below. Return and Escape close it as they close a message box.
+QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRect& area)
+{
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* button = buttons->addButton(message.buttonCaption, QDialogButtonBox::AcceptRole);
+  button->setDefault(true);
+  const QString text =
+    message.explanation.isEmpty() ? message.message : message.message + QStringLiteral("\n\n") + message.explanation;
+  QDialog* dialog = newLongTextDialog(QStringLiteral("LongMessage"), message.title, text, area, buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  return dialog;
+}
+
+// The buttons of a question, as a message box or a long question shows them, and its answer once
+// one is pressed.
+struct QuestionButtons
+{
+  QAbstractButton* action = nullptr;
+  QAbstractButton* alternate = nullptr;
+  QAbstractButton* cancel = nullptr;
+  // The button Return presses and the one Escape stands for.
+  QAbstractButton* preferred = nullptr;
+  QAbstractButton* escape = nullptr;
+
+  template <class Add>
+  QuestionButtons(const UserInterfaceService::Confirmation& question, Add add)
+  {
+    action = add(question.actionCaption, QMessageBox::AcceptRole);
+    // An empty caption asks for no such button.
+    if (!question.alternateCaption.isEmpty())
+      alternate = add(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
+    if (question.showCancelButton)
+      cancel = add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    // A question whose answers destroy defaults to the button that keeps: cancel where there is
+    // one (the alternate may destroy too), else the alternate.
+    preferred = question.destroys && (cancel || alternate) ? (cancel ? cancel : alternate) : action;
+    // Escape means cancel when there is a cancel button, otherwise "no".
+    escape = cancel ? cancel : alternate;
+  }
+
+  // A question that vanished with its window answers as Escape does.
+  UserInterfaceService::ConfirmAnswer answerOf(const QAbstractButton* clicked) const
+  {
+    if (clicked && clicked == action)
+      return UserInterfaceService::ConfirmAnswer::Action;
+    if (clicked && clicked == alternate)
+      return UserInterfaceService::ConfirmAnswer::Alternate;
+    if (clicked && clicked == cancel)
+      return UserInterfaceService::ConfirmAnswer::Cancel;
+    return cancel ? UserInterfaceService::ConfirmAnswer::Cancel : UserInterfaceService::ConfirmAnswer::Alternate;
+  }
+};
+
+// A question too tall for a message box (it names many, or long names): its text scrolls above its
+// buttons, which answer as the message box's would.
+UserInterfaceService::ConfirmAnswer askLongQuestion(const UserInterfaceService::Confirmation& question,
+                                                    const QString& text, const QRect& area)
+{
+  auto* box = new QDialogButtonBox;
+  const QuestionButtons buttons(question, [box](const QString& caption, QMessageBox::ButtonRole role) {
+    return box->addButton(caption, QDialogButtonBox::ButtonRole(role));
+  });
+  QDialog* dialog = newLongTextDialog(QStringLiteral("LongQuestion"), QString(), text, area, box);
+  if (auto* preferred = qobject_cast<QPushButton*>(buttons.preferred))
+    preferred->setDefault(true);
+  const QAbstractButton* clicked = nullptr;
+  QObject::connect(box, &QDialogButtonBox::clicked, dialog, [dialog, &clicked](QAbstractButton* button) {
+    clicked = button;
+    dialog->accept();
+  });
+  // Escape rejects the dialog: the escape button's answer.
+  QObject::connect(dialog, &QDialog::rejected, dialog, [&clicked, &buttons] { clicked = buttons.escape; });
+  UserInterfaceService::ConfirmAnswer answer = buttons.answerOf(nullptr);
+  ModalDialog::run(dialog, question.parent, [&](QDialog&) { answer = buttons.answerOf(clicked); });
+  return answer;
 }
 }  // namespace
 
@@ -223,38 +296,25 @@ void GuiUserInterfaceService::showMessage(const Message& message)
 
 UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& question)
 {
+  const QRect area = messageArea();
+  const QString text = question.explanation.isEmpty()
+                         ? question.message
+                         : question.message + QStringLiteral("\n\n") + question.explanation;
+  if (!area.isEmpty() && tooTallForAMessageBox(text, area))
+    return askLongQuestion(question, text, area);
   auto* box = new QMessageBox(ModalDialog::windowOf(question.parent));
   box->setIcon(QMessageBox::Question);
   box->setTextFormat(Qt::PlainText);
   box->setText(question.message);
   box->setInformativeText(question.explanation);
-  QPushButton* action = box->addButton(question.actionCaption, QMessageBox::AcceptRole);
-  // An empty caption asks for no such button.
-  QPushButton* alternate =
-    question.alternateCaption.isEmpty()
-      ? nullptr
-      : box->addButton(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
-  QPushButton* cancel = nullptr;
-  if (question.showCancelButton)
-    cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-  // A question whose answers destroy defaults to the button that keeps: cancel where there is
-  // one (the alternate may destroy too), else the alternate.
-  if (question.destroys && (cancel || alternate))
-    box->setDefaultButton(cancel ? cancel : alternate);
-  else
-    box->setDefaultButton(action);
-  // Escape means cancel when there is a cancel button, otherwise "no"; a box that vanished with
-  // its window answers as Escape does.
-  if (cancel || alternate)
-    box->setEscapeButton(cancel ? cancel : alternate);
-  ConfirmAnswer answer = cancel ? ConfirmAnswer::Cancel : ConfirmAnswer::Alternate;
-  ModalDialog::run(box, question.parent, [&](QMessageBox& shown) {
-    const QAbstractButton* clicked = shown.clickedButton();
-    if (clicked == action)
-      answer = ConfirmAnswer::Action;
-    else if (alternate && clicked == alternate)
-      answer = ConfirmAnswer::Alternate;
-  });
+  const QuestionButtons buttons(
+    question, [box](const QString& caption, QMessageBox::ButtonRole role) { return box->addButton(caption, role); });
+  if (auto* preferred = qobject_cast<QPushButton*>(buttons.preferred))
+    box->setDefaultButton(preferred);
+  if (buttons.escape)
+    box->setEscapeButton(buttons.escape);
+  ConfirmAnswer answer = buttons.answerOf(nullptr);
+  ModalDialog::run(box, question.parent, [&](QMessageBox& shown) { answer = buttons.answerOf(shown.clickedButton()); });
   return answer;
 }
 
