@@ -430,6 +430,44 @@ TEST_F(winPrefsTest, MailServerEditsFollowTheRecords)
   EXPECT_EQ(sqlValue(second.get(), "select port from vw_smtpmailservers where address = 'neu.example'"), "587");
 }
 
+// Tab in the address editor hands the address over and goes on to the account fields, as from
+// any other field: it neither stays in the cell nor moves the selection to another server, so
+// what is typed next lands where the focus shows.
+TEST_F(winPrefsTest, TabLeavesTheAddressCellForTheAccountFields)
+{
+  const TestUser user = makeUser("tabulator");
+  plainValue("insert into smtpmailservers (address) values ('a.example')");
+  logInAsCurrentUser(user.role);
+  winPrefs w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QApplication::setActiveWindow(&w);
+  QTest::mouseClick(button(w, w.TI_MailServer), Qt::LeftButton);
+  MailServerPane& pane = winPrefsTest::pane(w);
+  cModelIDListbox& list = *pane.LB_Mailservers->LB();
+
+  pane.LB_Mailservers_AddButtonPressed();
+  ASSERT_TRUE(list.IsEditing());
+  const std::shared_ptr<cSMTPServer> added = pane.CurrentServer();
+  QTest::keyClicks(QApplication::focusWidget(), "smtp.tab.example");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(list.IsEditing());
+  EXPECT_EQ(QApplication::focusWidget(), pane.TF_SMTP_Benutzername);
+  EXPECT_EQ(pane.CurrentServer().get(), added.get()) << "the selection stays";
+  EXPECT_EQ(list.Cell(1, 0), "smtp.tab.example");
+  QTest::keyClicks(pane.TF_SMTP_Benutzername, "tina");
+  QTest::keyClick(pane.TF_SMTP_Benutzername, Qt::Key_Tab);
+  QTest::keyClick(pane.TF_SMTP_PWD, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), pane.TF_SMTP_Port);
+  pane.TF_SMTP_Port->selectAll();
+  QTest::keyClicks(pane.TF_SMTP_Port, "587");
+
+  w.OKCancelControl1_OKAction();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ServerRows(), "a.example|-|-|25|f ; smtp.tab.example|tina|-|587|f");
+  EXPECT_TRUE(mUI->messages().empty()) << mUI->transcript().join("\n").toStdString();
+}
+
 // A user without the right to create core records gets no new server: the page says why, and
 // psql refuses the same login.
 TEST_F(winPrefsTest, MailServerNeedsTheCreateRight)

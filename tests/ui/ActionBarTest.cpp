@@ -542,3 +542,40 @@ TEST(ActionBar, ADisabledBarLooksTheSameAndTakesNoPresses)
   click(w.bar, {75, 11});
   EXPECT_EQ(events, 0);
 }
+
+// A button switched off is drawn dimmed and raises nothing, the other one working on; switched
+// on again, the bar looks as before.
+TEST(ActionBar, AnAddOrRemoveButtonSwitchedOffIsDimmedAndDeaf)
+{
+  struct Case
+  {
+    const char* name;
+    void (ActionBar::*enable)(bool);
+    QPoint at;
+    QPoint other;
+  };
+  const Case cases[] = {
+    {"add", &ActionBar::setAddButtonEnabled, {15, 11}, {45, 11}},
+    {"remove", &ActionBar::setRemoveButtonEnabled, {45, 11}, {15, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BarWindow w({true, true, false, false});
+    const QImage on = w.image();
+    int pressed = 0;
+    QObject::connect(w.bar, &ActionBar::AddButtonPressed, [&] { ++pressed; });
+    QObject::connect(w.bar, &ActionBar::RemoveButtonPressed, [&] { ++pressed; });
+    (w.bar->*c.enable)(false);
+    QApplication::processEvents();
+    const QImage off = w.image();
+    EXPECT_NE(off.copy(c.at.x() - 14, 0, 28, off.height()), on.copy(c.at.x() - 14, 0, 28, on.height()));
+    EXPECT_EQ(off.copy(c.other.x() - 14, 0, 28, off.height()), on.copy(c.other.x() - 14, 0, 28, on.height()));
+    click(w.bar, c.at);
+    EXPECT_EQ(pressed, 0);
+    click(w.bar, c.other);
+    EXPECT_EQ(pressed, 1);
+    (w.bar->*c.enable)(true);
+    QApplication::processEvents();
+    EXPECT_EQ(w.image(), on);
+  }
+}

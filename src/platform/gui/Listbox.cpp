@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
@@ -882,11 +883,26 @@ bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 void Listbox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
   const QPersistentModelIndex edited = std::exchange(mEditing, QPersistentModelIndex());
-  QTableView::closeEditor(editor, hint);
+  // Tab and Backtab: the view would edit the next cell of the whole list and select its row, so
+  // a one-column list kept the editor open and a typed port replaced the address. They go on
+  // within the row, and past its last editable cell out of the list, as from any other control.
+  const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+  const bool moves = forward || hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
   if (!mEditing.isValid())
     mModel->setForcedEditableCell(-1, -1);
+  const QPointer<Listbox> alive(this);
   if (edited.isValid())
     Event_CellLostFocus(edited.row(), edited.column());
+  if (!alive || !moves || !edited.isValid())
+    return;
+  const int step = forward ? 1 : -1;
+  for (int column = edited.column() + step; isColumn(column); column += step)
+    if (!isColumnHidden(column) && mModel->flags(mModel->index(edited.row(), column)).testFlag(Qt::ItemIsEditable)) {
+      EditCell(edited.row(), column);
+      return;
+    }
+  focusNextPrevChild(forward);
 }
 
 // ---- sorting ----

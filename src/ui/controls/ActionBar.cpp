@@ -197,7 +197,7 @@ bool ActionBar::MouseDown(int x, int y)
     Refresh(false);
     return true;
   }
-  if (mHasRemovebutton && inSlot(removeSlotLeft(), x, y)) {
+  if (mHasRemovebutton && inSlot(removeSlotLeft(), x, y) && mRemoveButtonEnabled) {
     mMouseDownOnRemoveButton = mMouseOverRemoveButton = true;
     Refresh(false);
     return true;
@@ -374,7 +374,10 @@ void ActionBar::drawRemoveButton(QPainter& g) const
     hline(g, L + 11, L + 20, H - 10, kHighlight);
   }
   vline(g, L + 31, H - 21, H - 1, kHighlight);
-  fill(g, L + 11, H - 12, 10, 2, kGlyph);
+  QColor glyph = QColor::fromRgb(kGlyph);
+  if (!mRemoveButtonEnabled)
+    glyph.setAlpha(90);
+  g.fillRect(L + 11, H - 12, 10, 2, glyph);
 }
 
 void ActionBar::drawActionButton(QPainter& g) const

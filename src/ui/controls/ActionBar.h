@@ -30,15 +30,22 @@ public:
   void setHasActionMenu(bool on) { mHasActionMenu = on; }
   bool hasAddButton() const { return mHasAddButton; }
   void setHasAddButton(bool on) { mHasAddButton = on; }
-  // A disabled add button is drawn dimmed and raises nothing.
+  // A disabled add or remove button is drawn dimmed and raises nothing (a disabled bar is drawn
+  // as it is: a window that switches a button off says so here).
   bool addButtonEnabled() const { return mAddButtonEnabled; }
   void setAddButtonEnabled(bool on)
   {
     mAddButtonEnabled = on;
-    update();
+    Refresh(false);
   }
   bool hasRemovebutton() const { return mHasRemovebutton; }
   void setHasRemovebutton(bool on) { mHasRemovebutton = on; }
+  bool removeButtonEnabled() const { return mRemoveButtonEnabled; }
+  void setRemoveButtonEnabled(bool on)
+  {
+    mRemoveButtonEnabled = on;
+    Refresh(false);
+  }
   // The bounds of a thumb drag (not QWidget's size constraints, which would bind the layout).
   int minimumBarWidth() const { return mMinimumWidth; }
   void setMinimumBarWidth(int width) { mMinimumWidth = width; }
@@ -114,6 +121,7 @@ private:
   bool mHasAddButton = false;
   bool mHasRemovebutton = false;
   bool mAddButtonEnabled = true;
+  bool mRemoveButtonEnabled = true;
   int mMinimumWidth = 0;
   int mMaximumWidth = 0;
 

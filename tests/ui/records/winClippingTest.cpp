@@ -23,6 +23,7 @@
 #include "model/companies/cCompany.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelPopup.h"
@@ -707,8 +708,9 @@ TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerWithJobsBeneathEac
 
 // The logins of the program: one that may change the clipping assigns and clears; one that may
 // not is offered only to open the journalist (and without one, the button is off), and pushed past
-// the menu, the window tells why and changes nothing.
-TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
+// the menu, the window tells why and changes nothing. The media list's "+" and "−" are on, and
+// work, only for a login that may change the clipping.
+TEST_F(winClippingTest, TheJournalistMenuAndTheMediaButtonsFollowTheLoginsRight)
 {
   using Kind = WindowLogins::Kind;
   const qint64 person = id("insert into personen (vorname, nachname) values ('Rita', 'Rechtlos') returning id");
@@ -726,11 +728,32 @@ TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
     PGconn* maker = login.ownRecord ? ownLogin.get() : plainConnection();
     const qint64 clipping = clippingBy(maker, number(person));
     const qint64 without = clippingBy(maker, "NULL");
+    sqlValue(maker, "insert into clippings_companies (companies_id, clippings_id) values (" +
+                      number(company("Medium " + number(without))) + ", " + number(without) + ") returning id");
     IF_CurrentUser::install(WindowLogins::User(login.login));
     Cacheable::Reset();
     auto* bare = open(without);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->BT_AssignJournalist()->isEnabled(), login.mayChange) << "a menu with nothing to offer";
+
+    // Clicked where the user sees them: "+" asks for a medium (none chosen here), "−" removes
+    // the selected one.
+    ActionBar* bar = bare->cc_Medien()->ActionBar();
+    cModelIDListbox* media = bare->cc_Medien()->LB();
+    ASSERT_EQ(media->ListCount(), 1);
+    EXPECT_EQ(bar->isEnabled(), login.mayChange);
+    EXPECT_EQ(bar->addButtonEnabled(), login.mayChange);
+    EXPECT_EQ(bar->removeButtonEnabled(), login.mayChange);
+    const size_t toldBefore = mUi->messages().size();
+    mPicked.clear();
+    mPick.reset();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(ActionBar::kSlotWidth / 2, bar->height() / 2));
+    EXPECT_EQ(mPicked.size(), login.mayChange ? 1u : 0u);
+    media->setListIndex(0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(ActionBar::kSlotWidth * 3 / 2, bar->height() / 2));
+    EXPECT_EQ(media->ListCount(), login.mayChange ? 0 : 1);
+    EXPECT_EQ(mUi->messages().size(), toldBefore) << "nothing enabled only to be refused";
+
     auto* window = open(clipping);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->BT_AssignJournalist()->isEnabled());

@@ -26,6 +26,7 @@
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "settings/gui/ActionGuard.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
@@ -364,6 +365,10 @@ void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
     return;
   cClipping& c = *mClipping;
   cc_Medien()->Open();
+  // "+" and "−" change the clipping's media: a login that may not sees them off.
+  const bool mayChange = mayChangeClipping(false);
+  cc_Medien()->ActionBar()->setAddButtonEnabled(mayChange);
+  cc_Medien()->ActionBar()->setRemoveButtonEnabled(mayChange);
   if (c.IsNew()) {
     setWindowTitle(QStringLiteral("Neues Clipping"));
     UnitOfWork()->RegisterAsNew(mClipping);
