@@ -291,7 +291,8 @@ END
 $$;
 
 -- A record that gets its sent time, or whose draft is handed to a mail program anew, is no
--- longer uncertain: what happened last is known.
+-- longer uncertain: what happened last is known. Called only for a record that is uncertain: a
+-- send stamps each of its records, nearly all of them never uncertain, with every claim.
 CREATE FUNCTION f_trg_contacts_sent() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
@@ -306,7 +307,8 @@ END
 $$;
 
 CREATE TRIGGER trg_contacts_sent BEFORE INSERT OR UPDATE OF datetimesentonat, handedovertoclientat ON contacts
-  FOR EACH ROW EXECUTE FUNCTION f_trg_contacts_sent();
+  FOR EACH ROW WHEN (NEW.deliveryuncertainat IS NOT NULL OR NEW.deliveryuncertainreason IS NOT NULL)
+  EXECUTE FUNCTION f_trg_contacts_sent();
 
 -- The recipients handed to f_emailsendings_savecontacts as rows: positions of the five arrays
 -- belong together; a position without a recipient is skipped and a recipient named twice counts
