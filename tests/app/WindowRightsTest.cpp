@@ -422,9 +422,10 @@ TEST_F(WindowRights, SerialLettersFromTheMainWindowAsLoginsWithFewerRights)
     ASSERT_TRUE(QTest::qWaitFor([] { return cMailMergeTask::Running() == nullptr; }, 60000));
     ASSERT_EQ(ui->confirmations().size(), asked + (readOnly ? 1 : 2)) << ui->transcript().join('\n').toStdString();
     EXPECT_EQ(ui->confirmations()[asked].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
-    if (!readOnly)
+    if (!readOnly) {
       EXPECT_EQ(ui->confirmations()[asked + 1].message,
                 "Sollen für die 110 Empfänger Einträge in der Kontakthistorie generiert werden?");
+    }
     ASSERT_GT(ui->progressRecords().size(), shown);
     EXPECT_EQ(ui->progressRecords()[shown].request.text, "Lade Empfänger");
     EXPECT_TRUE(ui->progressRecords()[shown].texts.contains("Prüfe Anschriften"));
