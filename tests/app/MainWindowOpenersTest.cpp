@@ -11,6 +11,7 @@
 #include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "ShownWindows.h"
+#include "TemporaryHome.h"
 #include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 
@@ -237,12 +237,8 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
 // letter is written, and Return keeps: no letter, no folder.
 TEST_F(MainWindowOpeners, ASerialLetterTellsItsFieldsAndAsksBeforeAnyLetter)
 {
-  QTemporaryDir home;
+  const TemporaryHome home;
   ASSERT_TRUE(home.isValid());
-  ASSERT_TRUE(QDir().mkpath(home.filePath("Desktop")));
-  const QByteArray oldHome = qgetenv("HOME");
-  const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
-  qputenv("HOME", QFile::encodeName(home.path()));
   const QString templatePath = files.filePath("Einladung.docx");
   runPythonJson(
     "import sys, docx\nd = docx.Document()\nd.add_paragraph('\\u00abAnschrift\\u00bb')\n"

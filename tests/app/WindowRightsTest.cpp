@@ -6,6 +6,7 @@
 #include "FileReadBack.h"
 #include "LoggedInWindows.h"
 #include "ShownWindows.h"
+#include "TemporaryHome.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -37,8 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -367,12 +366,8 @@ TEST_F(WindowRights, AProjectOfAnotherIsNotRenamedOnTheOwnCustomersPage)
 // read-only login is not asked, and its merge ends all the same (the next request is no refusal).
 TEST_F(WindowRights, SerialLettersFromTheMainWindowAsLoginsWithFewerRights)
 {
-  QTemporaryDir home;
+  const TemporaryHome home;
   ASSERT_TRUE(home.isValid());
-  ASSERT_TRUE(QDir().mkpath(home.filePath("Desktop")));
-  const QByteArray oldHome = qgetenv("HOME");
-  const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
-  qputenv("HOME", QFile::encodeName(home.path()));
   const QString templatePath = home.filePath("Rundbrief.docx");
   runPythonJson(
     "import sys, docx\nd = docx.Document()\nd.add_paragraph('\\u00abAnschrift\\u00bb')\n"
