@@ -459,7 +459,7 @@ bool App::Event_Open()
   if (MenuItem* deleteItem = MenuBars::EditDelete())
     deleteItem->SetKeyboardShortcut(QStringLiteral("Cmd-BACKSPACE"));
   if (MenuItem* quit = MenuBars::FileQuit()) {
-    quit->SetText(QStringLiteral("E&xit Relavo"));
+    quit->SetText(QStringLiteral("Relavo &beenden"));
     quit->SetKeyboardShortcut(QStringLiteral("Q"));
   }
   if (MenuItem* preferences = MenuBars::itemPreferences())

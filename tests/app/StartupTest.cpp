@@ -148,7 +148,7 @@ TEST_F(Startup, OpenSetsUpTheMainMenuBarWithTheWindowMenuLast)
   EXPECT_EQ(windowMenu->Item(5)->Name(), "WindowSeparator0");
   EXPECT_TRUE(windowMenu->Item(5)->IsSeparator());
   EXPECT_EQ(MenuBars::EditDelete()->action()->shortcut(), QKeySequence("Ctrl+Backspace"));
-  EXPECT_EQ(MenuBars::FileQuit()->Text(), "E&xit Relavo");
+  EXPECT_EQ(MenuBars::FileQuit()->Text(), "Relavo &beenden");
   EXPECT_EQ(MenuBars::FileQuit()->action()->shortcut(), QKeySequence("Ctrl+Q"));
   EXPECT_EQ(MenuBars::itemPreferences()->Text(), "&Einstellungen");
   EXPECT_EQ(MenuBars::itemAbout()->Text(), "&Über Relavo...");

@@ -385,8 +385,8 @@ TEST_F(winCompanyTest, EveryControlOfTheThreeStagesStandsAsTheTableSays)
   EXPECT_EQ(
     window->AB_Address()->toolTip(),
     "Hier wird festgelegt, wie die Adresse generiert wird. \"Automatisch\" bedeutet, dass eine evtl. vorhandene "
-    "Postfachadresse verwendet wird, auch wenn eine HouseAddress vorhanden ist. Bei \"aus HouseAddress\" "
-    "dagegen wird umgekehrt die HouseAddress verwendet, selbst wenn eine Postfachadresse angegeben ist. Bei "
+    "Postfachadresse verwendet wird, auch wenn eine Hausadresse vorhanden ist. Bei \"aus Hausadresse\" "
+    "dagegen wird umgekehrt die Hausadresse verwendet, selbst wenn eine Postfachadresse angegeben ist. Bei "
     "\"Manuell\" können Sie die Adresse selbst eingeben.");
   QStringList frequencies;
   for (int row = 0; row < window->cb_Erscheinungsweise()->count(); ++row)

@@ -473,7 +473,7 @@ TEST_F(winPersonJobsTest, BothAddressMenusCheckTheModeAndTheManualTextIsStored)
   preview->setFocus();
   QApplication::sendEvent(preview, &menuKey);
   ASSERT_EQ(mMenus->menus.size(), 2u);
-  EXPECT_EQ(mMenus->menus[1].texts(), (QStringList{"aus HouseAddress", "aus manueller Eingabe"}));
+  EXPECT_EQ(mMenus->menus[1].texts(), (QStringList{"aus Hausadresse", "aus manueller Eingabe"}));
   EXPECT_FALSE(mMenus->menus[1].rows[0].checked) << "a new person's mode is automatic: no entry is checked";
   EXPECT_FALSE(mMenus->menus[1].rows[1].checked);
   EXPECT_FALSE(preview->isReadOnly());
@@ -488,7 +488,7 @@ TEST_F(winPersonJobsTest, BothAddressMenusCheckTheModeAndTheManualTextIsStored)
             "3|Blattwerk Verlag\nRedaktion\nFrau Lena Lang\nAm Markt 3\n20095 Hamburg\nz. Hd. Frau Lang");
 
   // The check mark follows the mode; back to the house address the manual text stays stored.
-  mMenus->choose(QStringLiteral("aus HouseAddress"));
+  mMenus->choose(QStringLiteral("aus Hausadresse"));
   preview->setFocus();
   QApplication::sendEvent(preview, &menuKey);
   EXPECT_TRUE(mMenus->menus[2].rows[1].checked);

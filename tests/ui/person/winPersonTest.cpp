@@ -263,8 +263,8 @@ TEST_F(winPersonTest, OnEveryPageTheFieldsLieInsideTheWindowAndNoneCoversAnother
      "vorhandene Firmenadresse verwendet wird. Bei \"Manuell\" können Sie die Adresse selbst "
      "eingeben."},
     {"AB_Address_privat",
-     "Hier wird festgelegt, wie die Adresse generiert wird. \"aus HouseAddress\" bedeutet, dass "
-     "eine evtl. vorhandene private HouseAddress verwendet wird. Bei \"Manuell\" können Sie die "
+     "Hier wird festgelegt, wie die Adresse generiert wird. \"aus Hausadresse\" bedeutet, dass "
+     "eine evtl. vorhandene private Hausadresse verwendet wird. Bei \"Manuell\" können Sie die "
      "Adresse selbst eingeben."},
   };
   for (const auto& c : helpTags)

@@ -9,8 +9,8 @@ const QString kMainPages =
   QStringLiteral("Kontaktdaten\tBeschäftigte\tKontakte\tVerteiler\tRessorts\tMedia-Daten\tProjekte/Zeiterf.");
 const QString kHelpAddress = QStringLiteral(
   "Hier wird festgelegt, wie die Adresse generiert wird. \"Automatisch\" bedeutet, dass eine evtl. vorhandene "
-  "Postfachadresse verwendet wird, auch wenn eine HouseAddress vorhanden ist. Bei \"aus HouseAddress\" dagegen "
-  "wird umgekehrt die HouseAddress verwendet, selbst wenn eine Postfachadresse angegeben ist. Bei \"Manuell\" "
+  "Postfachadresse verwendet wird, auch wenn eine Hausadresse vorhanden ist. Bei \"aus Hausadresse\" dagegen "
+  "wird umgekehrt die Hausadresse verwendet, selbst wenn eine Postfachadresse angegeben ist. Bei \"Manuell\" "
   "können Sie die Adresse selbst eingeben.");
 
 }  // namespace

@@ -1468,7 +1468,7 @@ void winPerson::AB_Address_privat_ActionButtonAction()
     return;
   const qint64 mode = mPerson->AdressenPrefModes_ID();
   const std::optional<QVariant> chosen =
-    popUp({{QStringLiteral("aus HouseAddress"), kModeHouseAddress, mode == kModeHouseAddress},
+    popUp({{QStringLiteral("aus Hausadresse"), kModeHouseAddress, mode == kModeHouseAddress},
            {QStringLiteral("aus manueller Eingabe"), kModeManual, mode == kModeManual}});
   if (!chosen || !mPerson)
     return;

@@ -19,8 +19,8 @@ const QString kHelpAddressJob = QStringLiteral(
   "Hier wird festgelegt, wie die Adresse generiert wird. \"aus Firma\" bedeutet, dass eine evtl. vorhandene "
   "Firmenadresse verwendet wird. Bei \"Manuell\" können Sie die Adresse selbst eingeben.");
 const QString kHelpAddressPrivat = QStringLiteral(
-  "Hier wird festgelegt, wie die Adresse generiert wird. \"aus HouseAddress\" bedeutet, dass eine evtl. "
-  "vorhandene private HouseAddress verwendet wird. Bei \"Manuell\" können Sie die Adresse selbst eingeben.");
+  "Hier wird festgelegt, wie die Adresse generiert wird. \"aus Hausadresse\" bedeutet, dass eine evtl. "
+  "vorhandene private Hausadresse verwendet wird. Bei \"Manuell\" können Sie die Adresse selbst eingeben.");
 const QString kHelpPhoneJob = QStringLiteral(
   "Tragen Sie die Telefonnummer hier ein, wenn Sie möchten, dass ein eventueller Daten-Import die Telefonnummer "
   "aktualisiert.");
