@@ -253,13 +253,7 @@ QStringList UpdateChecker::JSONToStringArray(const QJsonArray& array)
   return texts;
 }
 
-QJsonArray UpdateChecker::StringArrayToJSON(const QStringList& texts)
-{
-  QJsonArray array;
-  for (const QString& text : texts)
-    array.append(text);
-  return array;
-}
+QJsonArray UpdateChecker::StringArrayToJSON(const QStringList& texts) { return QJsonArray::fromStringList(texts); }
 
 void UpdateChecker::SavePrefs() const
 {

@@ -63,18 +63,7 @@ void cQueryFieldPopup::SetClippingQueryCondition(const QString& text, int index)
   setCondition(Kind::Clippings, text, index, "cQueryFieldPopup::SetClippingQueryCondition");
 }
 
-QString cQueryFieldPopup::getQueryCondition(Kind kind) const
-{
-  switch (kind) {
-  case Kind::Personen:
-    return getPersonenQueryCondition(-1);
-  case Kind::CompanyUnits:
-    return getCompanyUnitQueryCondition(-1);
-  case Kind::Clippings:
-    break;
-  }
-  return getClippingQueryCondition(-1);
-}
+QString cQueryFieldPopup::getQueryCondition(Kind kind) const { return condition(kind, -1); }
 
 void cQueryFieldPopup::CopyContents(cQueryFieldPopup& target) const
 {

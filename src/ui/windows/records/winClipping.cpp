@@ -768,8 +768,7 @@ void winClipping::OpenJournalist()
 
 bool winClipping::mayChangeClipping(bool tell) const
 {
-  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  return mClipping && (mClipping->IsNew() || (user && user->MayUpdateModel(*mClipping, tell)));
+  return mClipping && (mClipping->IsNew() || mClipping->PermissionToWriteGranted(tell));
 }
 
 // --- document --------------------------------------------------------------------------------------
