@@ -75,14 +75,6 @@ QString SendClaims::IdArray(const QList<qint64>& ids)
   return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-void SendClaims::Settlement::append(const Settlement& more)
-{
-  sent << more.sent;
-  unsent << more.unsent;
-  returned << more.returned;
-  unanswered << more.unanswered;
-}
-
 QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts, const QSet<qint64>& again,
                                                    const Settlement& settled)
 {

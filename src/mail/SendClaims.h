@@ -41,7 +41,6 @@ public:
 
     qsizetype size() const { return sent.size() + unsent.size() + returned.size() + unanswered.size(); }
     bool isEmpty() const { return size() == 0; }
-    void append(const Settlement& more);
   };
 
   explicit SendClaims(qint64 sendingId);
