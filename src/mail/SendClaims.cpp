@@ -19,7 +19,7 @@ QString timeArray(const QList<std::pair<qint64, QDateTime>>& stamps)
   QStringList texts;
   texts.reserve(stamps.size());
   for (const auto& [id, at] : stamps)
-    texts << u'"' + at.toLocalTime().toString(SendClaims::kTimeFormat) + u'"';
+    texts << u'"' + SendClaims::TimeText(at) + u'"';
   return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
