@@ -15,11 +15,10 @@ namespace {
 // A record that got its time meanwhile (a retry whose first answer was lost) keeps it.
 const QString kStamp = QStringLiteral(
   "update contacts set datetimesentonat = $2::timestamp where id = $1::integer and datetimesentonat is null");
-const QString& kTimeFormat = SendClaims::kTimeFormat;
 
 QStringList parametersOf(const DeliveryStamps::Stamp& stamp)
 {
-  return {QString::number(stamp.contactId), stamp.sentAt.toLocalTime().toString(kTimeFormat)};
+  return {QString::number(stamp.contactId), SendClaims::TimeText(stamp.sentAt)};
 }
 
 // A kept claim end in the file: after the database, this word, the run, the unsent ids and the
@@ -252,7 +251,7 @@ void DeliveryStamps::Resume()
         continue;
       Stamp stamp;
       stamp.contactId = fields[1].toLongLong();
-      stamp.sentAt = QDateTime::fromString(QString::fromUtf8(fields[2]), kTimeFormat);
+      stamp.sentAt = QDateTime::fromString(QString::fromUtf8(fields[2]), SendClaims::kTimeFormat);
       if (stamp.contactId <= 0 || !stamp.sentAt.isValid())
         continue;
       const bool known = std::any_of(mPending.cbegin(), mPending.cend(),
@@ -292,7 +291,7 @@ void DeliveryStamps::save() const
   }
   for (const Stamp& stamp : pending)
     kept += database.toUtf8() + '\t' + QByteArray::number(stamp.contactId) + '\t' +
-            stamp.sentAt.toLocalTime().toString(kTimeFormat).toUtf8() + '\n';
+            SendClaims::TimeText(stamp.sentAt).toUtf8() + '\n';
   for (const ClaimEnd& end : ends) {
     QByteArrayList ids;
     for (qint64 id : end.unsent)

@@ -41,8 +41,6 @@ public:
   // A record made for the worker before it was claimed: when the worker asks for it, the claims
   // reach at least up to its position.
   void Made(qint64 position, qint64 record);
-  // Positions up to here have been asked for.
-  qint64 ClaimedUpTo() const { return mClaimedUpTo; }
 
   // The answer to a request for count more records, at least up to the one needed (0: none).
   // Raises what the server raises.

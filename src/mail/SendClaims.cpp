@@ -19,7 +19,7 @@ QString timeArray(const QList<std::pair<qint64, QDateTime>>& stamps)
   QStringList texts;
   texts.reserve(stamps.size());
   for (const auto& [id, at] : stamps)
-    texts << u'"' + at.toLocalTime().toString(SendClaims::kTimeFormat) + u'"';
+    texts << u'"' + SendClaims::TimeText(at) + u'"';
   return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
@@ -73,14 +73,6 @@ QString SendClaims::IdArray(const QList<qint64>& ids)
   for (qint64 id : ids)
     texts << QString::number(id);
   return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-void SendClaims::Settlement::append(const Settlement& more)
-{
-  sent << more.sent;
-  unsent << more.unsent;
-  returned << more.returned;
-  unanswered << more.unanswered;
 }
 
 QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts, const QSet<qint64>& again,

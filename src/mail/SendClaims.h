@@ -41,7 +41,6 @@ public:
 
     qsizetype size() const { return sent.size() + unsent.size() + returned.size() + unanswered.size(); }
     bool isEmpty() const { return size() == 0; }
-    void append(const Settlement& more);
   };
 
   explicit SendClaims(qint64 sendingId);
@@ -77,6 +76,7 @@ public:
 
   // A sent time as the server takes it: local time, to the millisecond.
   static inline const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+  static QString TimeText(const QDateTime& at) { return at.toLocalTime().toString(kTimeFormat); }
 
   // The statement that ends a run (for DeliveryStamps, which writes kept ends).
   static QString EndStatement();

@@ -169,6 +169,13 @@ bool tooTallForAMessageBox(const QString& text, const QRect& area)
   return needed.height() > area.height() * 3 / 4;
 }
 
+// A message with its explanation below it, as one text: what a long dialog shows and what decides
+// whether a message box is too tall.
+QString withExplanation(const QString& message, const QString& explanation)
+{
+  return explanation.isEmpty() ? message : message + QStringLiteral("\n\n") + explanation;
+}
+
 // A dialog for a long text: the whole text, selectable, scrolling above the buttons, the dialog
 // at most three quarters of the area high.
 QDialog* newLongTextDialog(const QString& name, const QString& title, const QString& message, const QRect& area,
@@ -201,9 +208,8 @@ QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRec
   auto* buttons = new QDialogButtonBox;
   QPushButton* button = buttons->addButton(message.buttonCaption, QDialogButtonBox::AcceptRole);
   button->setDefault(true);
-  const QString text =
-    message.explanation.isEmpty() ? message.message : message.message + QStringLiteral("\n\n") + message.explanation;
-  QDialog* dialog = newLongTextDialog(QStringLiteral("LongMessage"), message.title, text, area, buttons);
+  QDialog* dialog = newLongTextDialog(QStringLiteral("LongMessage"), message.title,
+                                      withExplanation(message.message, message.explanation), area, buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   return dialog;
 }
@@ -276,7 +282,7 @@ UserInterfaceService::ConfirmAnswer askLongQuestion(const UserInterfaceService::
 void GuiUserInterfaceService::showMessage(const Message& message)
 {
   const QRect area = messageArea();
-  if (!area.isEmpty() && tooTallForAMessageBox(message.message + QStringLiteral("\n\n") + message.explanation, area)) {
+  if (!area.isEmpty() && tooTallForAMessageBox(withExplanation(message.message, message.explanation), area)) {
     ModalDialog::run(newLongMessage(message, area), nullptr);
     return;
   }
@@ -297,9 +303,7 @@ void GuiUserInterfaceService::showMessage(const Message& message)
 UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& question)
 {
   const QRect area = messageArea();
-  const QString text = question.explanation.isEmpty()
-                         ? question.message
-                         : question.message + QStringLiteral("\n\n") + question.explanation;
+  const QString text = withExplanation(question.message, question.explanation);
   if (!area.isEmpty() && tooTallForAMessageBox(text, area))
     return askLongQuestion(question, text, area);
   auto* box = new QMessageBox(ModalDialog::windowOf(question.parent));
