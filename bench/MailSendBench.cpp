@@ -140,8 +140,9 @@ StoredMailing storedMailing(int recipients)
 // The send thread's loop over its recipients, with its transfer's own connection, on a thread of
 // its own; each record is claimed as the send thread claims it: the worker asks (ClaimWindow), the
 // main thread claims on the server in the send's order (OrderedClaims, SendClaims) with the sent
-// times of the mails before, and answers. After the worker the run's last sent times go in and
-// its claims end.
+// times of the mails before, and answers; the query thread writes the sent times into the
+// delivery records meanwhile. After the worker the run's last sent times go in and its claims end,
+// within the time taken.
 int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients, int port,
                long& connections, qint64 sending, qint64& nanoseconds)
 {
@@ -202,9 +203,10 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   worker.join();
   // As the send thread ends: the last sent times, then the claims.
   claims.Claim({}, {}, claimWindow.Rest());
+  // The end writes the sent times the query thread has not written yet: counted as the send's.
+  claims.End(QList<qint64>(claims.Claimed().cbegin(), claims.Claimed().cend()));
   nanoseconds = clock.nsecsElapsed();
   connections += sender.ConnectionsOpened();
-  claims.End(QList<qint64>(claims.Claimed().cbegin(), claims.Claimed().cend()));
   return failed + int(recipients.size() - reported);
 }
 

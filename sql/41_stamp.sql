@@ -5,11 +5,16 @@
 -- NULL when the role is no user. The job is looked up only for a user without a person of its
 -- own: every inserted row's stamp asks, and a plan made while jobs was empty would read the
 -- whole table for each of thousands of jobs an import inserts.
+-- Every row's stamp asks, so its plan is kept for the session (PL/pgSQL) and it sets no search
+-- path of its own (each call would set and restore it): every name in it is qualified.
 CREATE FUNCTION f_personen_get_current_user_id() RETURNS integer
-LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT coalesce(u.personen_id, (SELECT j.personen_id FROM public.jobs j WHERE j.id = u.jobs_id))
-    FROM public.rvusers u
-   WHERE u.name = session_user;
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT coalesce(u.personen_id, (SELECT j.personen_id FROM public.jobs j
+                                           WHERE j.id OPERATOR(pg_catalog.=) u.jobs_id))
+            FROM public.rvusers u
+           WHERE u.name OPERATOR(pg_catalog.=) session_user::pg_catalog.text);
+END
 $$;
 
 -- Whether the logged-in role may see a record that can be private (contacts, distribution lists):

@@ -130,7 +130,7 @@ REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;
 -- bind each to the caller's session; users may read them, but not their runs: a run is named only
 -- by the send that made it, so no other client of a shared login takes it over or ends it.
 REVOKE ALL ON contacts_sendclaims FROM relavo_users;
-GRANT SELECT (contacts_id, usename, pid, backend_start, claimed_at) ON contacts_sendclaims TO relavo_users;
+GRANT SELECT (contacts_id, usename, pid, backend_start, claimed_at, sent_at) ON contacts_sendclaims TO relavo_users;
 
 -- Persons: the first names behind the salutation guess are reference data, kept by administrators.
 REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;

@@ -3,13 +3,17 @@
 -- and its database session; another send, of this client or of another one, skips a record
 -- claimed by a live session and says so. A send claims a record only as its mail is about to go
 -- (a few ahead when it sends many a second), and tells with each claim what became of the records
--- it held before (sent, with their times; not sent; sent without an answer), whose claims end
--- there: what a send held when it died is what it had in hand. A claim ends with its run: the run
--- names what it did not send, and a record it claimed but neither sent nor named becomes
--- uncertain (its mail went out without an answer).
+-- it held before (sent, with their times; not sent; sent without an answer): what a send held
+-- when it died is what it had in hand. The claim of a record not sent ends there; a sent one keeps
+-- the time the mail server took it (sent_at), a small write where the delivery record's own would
+-- cost a send at many mails a second every claim's time again, and the times reach the delivery
+-- records beside the send (f_emailsendings_claims_stamp), ending those claims. A claim ends with
+-- its run: the run names what it did not send, a record with its sent time gets it, and one it
+-- claimed but neither sent nor named becomes uncertain (its mail went out without an answer).
 -- A run whose session has ended (a client killed, a connection lost) is taken back whole by the
 -- next send that asks for one of its records, and since that send cannot know what the claimant
--- did, its records become uncertain rather than unsent.
+-- did, its records become uncertain rather than unsent, but for those whose mail it had recorded
+-- as taken: they get their sent times.
 -- Written only through the functions below, which bind a claim to the caller's own session. The
 -- run is the client's to know: users read the claims without it (50_grants.sql), so that nobody
 -- but the send itself can name its run to take it over or end it.
@@ -19,7 +23,10 @@ CREATE TABLE contacts_sendclaims (
   usename name NOT NULL,
   pid integer NOT NULL,
   backend_start timestamptz NOT NULL,
-  claimed_at timestamp NOT NULL DEFAULT localtimestamp
+  claimed_at timestamp NOT NULL DEFAULT localtimestamp,
+  -- When the mail server took the record's mail, as the run told it; NULL while its fate is not
+  -- known.
+  sent_at timestamp
 );
 CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
 
@@ -60,7 +67,8 @@ $$;
 
 -- Takes back the runs of other sessions that have ended, found among the claims of the records
 -- p_ids (the caller's own run p_run aside): each goes whole, its records uncertain, since what it
--- mailed cannot be known; one whose hand-over was recorded says what happened already. Locks the
+-- mailed cannot be known; one whose hand-over was recorded says what happened already, and one
+-- whose mail the run recorded as taken gets its sent time. Locks the
 -- records asked for (of the mailing) and those of the dead runs in one order first, so that two
 -- sends taking back the same run wait for each other, never in a circle. Answers the records of
 -- the runs it took back. For the functions below, in their transaction.
@@ -97,12 +105,15 @@ BEGIN
          DELETE FROM public.contacts_sendclaims k
           WHERE k.contacts_id = ANY (v_dead)
             AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
-         RETURNING k.contacts_id, k.claimed_at),
+         RETURNING k.contacts_id, k.claimed_at, k.sent_at),
        marked AS (
-         UPDATE public.contacts c SET deliveryuncertainat = d.claimed_at, deliveryuncertainreason = 'cutoff'
+         UPDATE public.contacts c
+            SET datetimesentonat = coalesce(d.sent_at, c.datetimesentonat),
+                deliveryuncertainat = CASE WHEN d.sent_at IS NULL THEN d.claimed_at END,
+                deliveryuncertainreason = CASE WHEN d.sent_at IS NULL THEN 'cutoff' END
            FROM dead d
-          WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
-            AND c.handedovertoclientat IS NULL
+          WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL
+            AND ((c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL) OR d.sent_at IS NOT NULL)
          RETURNING c.id)
   SELECT coalesce(array_agg(d.contacts_id), '{}') INTO v_dead FROM dead d;
   RETURN v_dead;
@@ -139,8 +150,11 @@ $$;
 -- Before it claims, the call settles what the run learnt of the records it held: p_sent got their
 -- mail (the server took it at the times p_sent_at, which become their sent times), p_unsent were
 -- not mailed, p_unanswered went out without the mail server's answer and become uncertain. The
--- run's claims of all of them end, in the same transaction as the new claims, so that a send
--- that dies at any moment leaves no more uncertain than it held unsettled.
+-- run's claims of the unsent and unanswered ones end; those of the sent ones keep their times
+-- until f_emailsendings_claims_stamp or the run's end writes them into the delivery records (a
+-- sent record whose claim the run no longer holds gets its time at once). All in the same
+-- transaction as the new claims, so that a send that dies at any moment leaves no more uncertain
+-- than it held unsettled.
 CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
                                       p_again integer[] DEFAULT '{}', p_sent integer[] DEFAULT '{}',
                                       p_sent_at timestamp[] DEFAULT '{}', p_unsent integer[] DEFAULT '{}',
@@ -157,6 +171,7 @@ DECLARE
   v_settled integer[] := coalesce(p_sent, '{}') || coalesce(p_unsent, '{}') || coalesce(p_unanswered, '{}');
   v_dead integer[];
   v_claimed integer[];
+  v_kept integer[] := '{}';
 BEGIN
   IF p_run IS NULL THEN
     RAISE EXCEPTION 'Ein Versand ohne Kennung kann keine Empfänger vormerken.';
@@ -167,24 +182,49 @@ BEGIN
   IF cardinality(coalesce(p_sent, '{}')) <> cardinality(coalesce(p_sent_at, '{}')) THEN
     RAISE EXCEPTION 'Zu jedem versendeten Empfänger gehört seine Versandzeit.' USING ERRCODE = '22023';
   END IF;
-  -- The settled records are locked with those asked for, in one order.
-  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids || v_settled, p_run);
   -- The run's own claims from a session of its that has ended: the answer to a claim was lost
   -- with the connection, so its new session takes them over. Never from a live session: another
   -- client of the same login (the shared demonstration login) cannot take a live run's records.
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
-  UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
-   WHERE k.run = p_run AND k.usename = session_user
-     AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
-     AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
-  IF cardinality(v_settled) > 0 THEN
+  -- Once the session holds all of the run's claims, it asks no more (kept in a setting of the
+  -- session: the look at every claim of the run cost each claim a tenth of its time); a login
+  -- that sets it by hand only leaves its own run's claims to the run's end.
+  IF current_setting('relavo.claim_run', true) IS DISTINCT FROM p_run::text THEN
+    WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
+    UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
+     WHERE k.run = p_run AND k.usename = session_user
+       AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
+       AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
+    IF NOT EXISTS (SELECT 1 FROM public.contacts_sendclaims k
+                    WHERE k.run = p_run AND k.usename = session_user
+                      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)) THEN
+      PERFORM set_config('relavo.claim_run', p_run::text, false);
+    END IF;
+  END IF;
+  IF cardinality(coalesce(p_sent, '{}')) > 0 THEN
+    WITH kept AS (
+      UPDATE public.contacts_sendclaims k SET sent_at = s.at
+        FROM unnest(p_sent, p_sent_at) AS s(id, at)
+       -- Found by their keys: the run's claims, read by the run, are as many as its times not yet
+       -- written.
+       WHERE k.contacts_id = s.id AND (k.run = p_run) IS TRUE AND k.pid = pg_backend_pid()
+         AND k.backend_start = v_start AND k.sent_at IS NULL
+      RETURNING k.contacts_id)
+    SELECT coalesce(array_agg(kept.contacts_id), '{}') INTO v_kept FROM kept;
+  END IF;
+  -- The settled records whose delivery records are written here are locked with those asked
+  -- for, in one order.
+  v_dead := public.f_sendclaims_take_back(
+    p_emailsendings_id,
+    CASE WHEN cardinality(v_settled) > cardinality(v_kept)
+         THEN v_ids || ARRAY(SELECT unnest(v_settled) EXCEPT SELECT unnest(v_kept)) ELSE v_ids END, p_run);
+  IF cardinality(v_settled) > cardinality(v_kept) THEN
     -- The caller may change the mailing (asked above), and the sent times stay within it: its
     -- delivery records are not checked again one by one (rights_checked_inserts, 27_rights.sql).
     INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
     WITH ended AS (
            DELETE FROM public.contacts_sendclaims k
-            WHERE k.contacts_id = ANY (v_settled) AND k.run = p_run AND k.pid = pg_backend_pid()
-              AND k.backend_start = v_start
+            WHERE k.contacts_id = ANY (coalesce(p_unsent, '{}') || coalesce(p_unanswered, '{}')) AND k.run = p_run
+              AND k.pid = pg_backend_pid() AND k.backend_start = v_start
            RETURNING k.contacts_id),
          -- A mail the server took is the recipient's, also when the run's claim was taken back
          -- meanwhile (its session had ended unseen): the record says so. Each record looked up by
@@ -193,9 +233,11 @@ BEGIN
          stamped AS (
            UPDATE public.contacts c SET datetimesentonat = s.at
              FROM (SELECT u.id, u.at FROM unnest(p_sent, p_sent_at) AS u(id, at)
+                     LEFT JOIN unnest(v_kept) AS kept(id) ON kept.id = u.id
                     CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k
                                          WHERE k.id = u.id AND k.emailsendings_id = p_emailsendings_id
-                                           AND k.datetimesentonat IS NULL OFFSET 0) unsent) s
+                                           AND k.datetimesentonat IS NULL OFFSET 0) unsent
+                    WHERE kept.id IS NULL) s
             WHERE c.id = s.id
            RETURNING c.id)
     UPDATE public.contacts c
@@ -224,7 +266,8 @@ BEGIN
   SELECT m.id, 'mine'::text FROM unnest(v_claimed) AS m(id)
   UNION ALL
   SELECT c.id,
-         CASE WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
+         CASE WHEN k.sent_at IS NOT NULL THEN 'sent'
+              WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
               WHEN k.contacts_id IS NOT NULL THEN 'busy'
               WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
               WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
@@ -237,9 +280,9 @@ BEGIN
 END
 $$;
 
--- Ends the caller's run p_run: its claims go, and each record it claimed that has no sent time
--- and is not among p_unsent (the records the run knows it did not mail) becomes uncertain for
--- p_reason: 'unanswered' (a send by the mail server: its mail went out without an answer) or
+-- Ends the caller's run p_run: its claims go, a record whose mail it recorded as taken gets its
+-- sent time, and each other record it claimed that has no sent time and is not among p_unsent
+-- (the records the run knows it did not mail) becomes uncertain for p_reason: 'unanswered' (a send by the mail server: its mail went out without an answer) or
 -- 'unrecorded' (a hand-over: its draft went, the hand-over is not recorded). Taken from the
 -- caller's own session, for the same login from a session that has ended (the client ends its
 -- run once the database is back), or from another live session of the caller's client. A shared
@@ -275,17 +318,58 @@ BEGIN
                                    JOIN public.rv_sessions mine ON mine.client_id = theirs.client_id
                                   WHERE theirs.pid = k.pid AND theirs.backend_start = k.backend_start
                                     AND mine.pid = pg_backend_pid() AND mine.backend_start = v_start)))
-         RETURNING k.contacts_id),
-       -- As a set difference: the claims of a large send against its unsent records one by one
+         RETURNING k.contacts_id, k.sent_at),
+       -- The sent ones get their times; of the others, those not named unsent become uncertain,
+       -- as a set difference: the claims of a large send against its unsent records one by one
        -- made its end quadratic.
        marked AS (
          UPDATE public.contacts c
-            SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp),
-                deliveryuncertainreason = p_reason
-           FROM (SELECT e.contacts_id FROM ended e EXCEPT SELECT unnest(coalesce(p_unsent, '{}'))) AS m(id)
+            SET datetimesentonat = m.sent_at,
+                deliveryuncertainat = CASE WHEN m.sent_at IS NULL THEN coalesce(c.deliveryuncertainat, localtimestamp) END,
+                deliveryuncertainreason = CASE WHEN m.sent_at IS NULL THEN p_reason END
+           FROM (SELECT e.contacts_id, e.sent_at FROM ended e WHERE e.sent_at IS NOT NULL
+                 UNION ALL
+                 SELECT x.id, NULL::timestamp
+                   FROM (SELECT e.contacts_id FROM ended e WHERE e.sent_at IS NULL
+                         EXCEPT SELECT unnest(coalesce(p_unsent, '{}'))) AS x(id)) AS m(id, sent_at)
           WHERE c.id = m.id AND c.datetimesentonat IS NULL
          RETURNING c.id)
   SELECT count(*) INTO v_count FROM ended;
+  RETURN v_count;
+END
+$$;
+
+-- Writes the sent times that the caller's run p_run keeps on its claims (f_emailsendings_claim)
+-- into their delivery records and ends those claims; answers how many records it stamped. Called
+-- beside the send, on another session of the same login, while the send claims on: a claim that
+-- another statement holds at the moment (the send's next claim, its end) is left to it rather
+-- than waited for, so that this never holds up the send nor waits for it in a circle. The run is
+-- the client's to know, as for its end; the claims were made by a caller who may change the
+-- mailing (f_emailsendings_claim asked), and only their times are written.
+CREATE FUNCTION f_emailsendings_claims_stamp(p_run uuid) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_ids integer[];
+  v_count integer;
+BEGIN
+  SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
+    FROM (SELECT k.contacts_id FROM public.contacts_sendclaims k
+           WHERE k.run = p_run AND k.usename = session_user AND k.sent_at IS NOT NULL
+           ORDER BY k.contacts_id FOR UPDATE SKIP LOCKED) k;
+  IF cardinality(v_ids) = 0 THEN
+    RETURN 0;
+  END IF;
+  INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
+  WITH ended AS (
+         DELETE FROM public.contacts_sendclaims k WHERE k.contacts_id = ANY (v_ids)
+         RETURNING k.contacts_id, k.sent_at),
+       stamped AS (
+         UPDATE public.contacts c SET datetimesentonat = e.sent_at
+           FROM ended e
+          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL
+         RETURNING c.id)
+  SELECT count(*) INTO v_count FROM stamped;
+  DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = 'contacts';
   RETURN v_count;
 END
 $$;

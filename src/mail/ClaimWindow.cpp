@@ -36,7 +36,7 @@ int ClaimWindow::aheadLocked(double perMail) const
   return int(std::clamp(std::ceil(3 * mLatency / perMail), 1.0, double(kMostUnsettled - 1)));
 }
 
-std::optional<ClaimWindow::Ask> ClaimWindow::askLocked(int count, qint64 needed)
+std::optional<ClaimWindow::Ask> ClaimWindow::askLocked(int count, qint64 needed, bool tell)
 {
   if (mAsked || mFailed || mClosed)
     return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<ClaimWindow::Ask> ClaimWindow::askLocked(int count, qint64 needed)
     asked = 0;
   if (needed)
     asked = std::max(asked, 1);
-  if (asked <= 0 && mPending.returned.isEmpty() && mPending.unanswered.isEmpty())
+  if (asked <= 0 && (tell ? mPending.isEmpty() : mPending.returned.isEmpty() && mPending.unanswered.isEmpty()))
     return std::nullopt;
   asked = std::max(asked, 0);
   mAsked = true;
@@ -165,10 +165,11 @@ void ClaimWindow::Waiting()
   if (mLastAdmit < 0 || double(mClock() - mLastAdmit) < std::max(double(kAloneNanoseconds), 4 * mPerMail))
     return;
   std::unique_lock lock(mMutex);
-  if (mAhead.empty())
+  if (mAhead.empty() && mPending.isEmpty())
     return;
   giveBackLocked(0);
-  std::optional<Ask> request = askLocked(0, 0);
+  // What came of the mails before it is told now, rather than once this one is through.
+  std::optional<Ask> request = askLocked(0, 0, true);
   lock.unlock();
   ask(std::move(request));
 }

@@ -55,7 +55,8 @@ public:
   // sent one): told with the next request. A record given back already is not settled again.
   void Settle(qint64 record, Outcome outcome, const QDateTime& when = {});
   // Worker, while a transfer waits for the server: once the mail takes far longer than the rate
-  // so far, the records claimed ahead are given back.
+  // so far, the records claimed ahead are given back, and what became of the mails before it is
+  // told.
   void Waiting();
   // Worker, before the send pauses for a question: gives back every record it has not begun, and
   // the one in hand (0: none) unless its mail may have arrived, which becomes uncertain.
@@ -85,8 +86,9 @@ private:
   // a mail (by default the rate measured).
   int aheadLocked(double perMail = 0) const;
   // The request to send now, if any: count records (fewer where the bound says so; at least the
-  // needed one), with what is settled. Also one of no records when something is given back.
-  std::optional<Ask> askLocked(int count, qint64 needed);
+  // needed one), with what is settled. Also one of no records when something is given back, or
+  // with tell when anything is settled.
+  std::optional<Ask> askLocked(int count, qint64 needed, bool tell = false);
   // The request for the records the rate asks to hold ahead, when enough of them are missing.
   std::optional<Ask> askAheadLocked(int ahead);
   void ask(std::optional<Ask> request);

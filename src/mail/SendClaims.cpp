@@ -1,6 +1,7 @@
 #include "mail/SendClaims.h"
 
 #include "db/DB.h"
+#include "db/cDBThread.h"
 #include "db/cPGDatabase.h"
 #include "mail/DeliveryStamps.h"
 
@@ -38,8 +39,46 @@ SendClaims::State stateOf(const QByteArray& claim)
 
 }  // namespace
 
-SendClaims::SendClaims(qint64 sendingId) : mSending(sendingId), mRun(QUuid::createUuid().toString(QUuid::WithoutBraces))
-{}
+// Shared with the statement on its way, which may come back after the claims are gone.
+struct SendClaims::Beside
+{
+  QString statement;
+  // Sent times told since the last statement was handed over.
+  int unstamped = 0;
+  bool running = false;
+  bool again = false;
+};
+
+SendClaims::SendClaims(qint64 sendingId)
+  : mSending(sendingId), mRun(QUuid::createUuid().toString(QUuid::WithoutBraces)), mBeside(std::make_shared<Beside>())
+{
+  // The run is our own id, never outside input.
+  mBeside->statement = QStringLiteral("select f_emailsendings_claims_stamp('%1'::uuid)").arg(mRun);
+}
+
+void SendClaims::stampBeside(const std::shared_ptr<Beside>& beside)
+{
+  if (beside->running) {
+    beside->again = true;
+    return;
+  }
+  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
+  if (!connection)
+    return;
+  cDBThread::Request request;
+  request.sql = beside->statement;
+  // One statement, its own transaction: nothing to ask after a lost answer, since writing the
+  // same times again changes nothing.
+  request.kind = 0;
+  // A failure loses nothing: the times stay on the claims for the next statement or the run's end.
+  request.delivered = [beside](std::shared_ptr<cRecordSet>, std::exception_ptr) {
+    beside->running = false;
+    if (std::exchange(beside->again, false))
+      stampBeside(beside);
+  };
+  beside->running = true;
+  connection->QueryWorker().Submit(std::move(request));
+}
 
 SendClaims::~SendClaims()
 {
@@ -101,6 +140,14 @@ QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts
     states.insert(id, state);
     if (state == State::Mine)
       mClaimed.insert(id);
+  }
+  // A send that claims a record at a time (a slow server, a mail that waits long, claims given
+  // back) hands its times on at once; a fast one gathers a few claims' worth first, which costs
+  // the server less than a statement each.
+  mBeside->unstamped += int(settled.sent.size());
+  if (!mEnded && mBeside->unstamped > 0 && (contacts.size() <= 1 || mBeside->unstamped >= kStampedTogether)) {
+    mBeside->unstamped = 0;
+    stampBeside(mBeside);
   }
   return states;
 }

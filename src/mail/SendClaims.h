@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 // One send's claims on the delivery records of its mailing, held on the server (table
 // contacts_sendclaims): a recipient is mailed, or its draft handed to the mail program, only once
 // its record is claimed for this send, and a record another send holds, or that was sent, handed
@@ -52,7 +54,10 @@ public:
   // Settles what the run held (settled), then claims the records; again names those the user chose
   // to mail again although they were sent or uncertain when asked. Raises DatabaseException (or
   // another) when the server cannot be asked; nothing is then to be mailed, and nothing of the
-  // settlement is written.
+  // settlement is written. The sent times told stay on the claims, a small write, and reach the
+  // delivery records beside the send on the connection's query thread (one statement at a time,
+  // carrying all that came meanwhile), so that a send at many mails a second waits for no more
+  // than its claims; the run's end writes what is left.
   QHash<qint64, State> Claim(const QList<qint64>& contacts, const QSet<qint64>& again, const Settlement& settled = {});
   // Ends the run: unsent names the claimed records the send knows it did not mail (or whose
   // hand-over is recorded); every other one it claimed and that has no sent time becomes
@@ -78,15 +83,23 @@ public:
   static inline const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
   static QString TimeText(const QDateTime& at) { return at.toLocalTime().toString(kTimeFormat); }
 
+  // Sent times told with several mails a claim that the query thread writes together.
+  static constexpr int kStampedTogether = 32;
+
   // The statement that ends a run (for DeliveryStamps, which writes kept ends).
   static QString EndStatement();
   static QString IdArray(const QList<qint64>& ids);
 
 private:
+  struct Beside;
+  // Hands the sent times on the run's claims to the query thread, unless a statement of it runs.
+  static void stampBeside(const std::shared_ptr<Beside>& beside);
+
   qint64 mSending = 0;
   QString mRun;
   QSet<qint64> mClaimed;
   bool mEnded = false;
+  std::shared_ptr<Beside> mBeside;
 };
 
 Q_DECLARE_METATYPE(SendClaims::Settlement)

@@ -88,12 +88,13 @@ protected:
     return persons;
   }
 
-  // The claims the other client's send holds whose records have no sent time.
+  // The claims the other client's send holds whose records have no sent time, on the record or on
+  // the claim.
   static int unsettledOfTheOther(qint64 sending)
   {
     return plainValue(
              "select count(*) from contacts_sendclaims k join contacts c on c.id = k.contacts_id where "
-             "c.datetimesentonat is null and k.usename = " +
+             "c.datetimesentonat is null and k.sent_at is null and k.usename = " +
              sqlText(berta().role) + " and c.emailsendings_id = " + number(sending))
       .toInt();
   }
@@ -116,7 +117,11 @@ protected:
   // many were uncertain.
   int sendTheRestWithTheDefaults(qint64 sending, const QString& why = kCutOffWhy)
   {
-    const QList<qint64> sent = personsWhere(sending, "datetimesentonat is not null");
+    // Those the server knows as sent: by their records, or by the claims of the killed send.
+    const QList<qint64> sent =
+      personsWhere(sending,
+                   "(datetimesentonat is not null or exists (select 1 from contacts_sendclaims k where k.contacts_id = "
+                   "contacts.id and k.sent_at is not null))");
     const QHash<qint64, int> before = arrivals();
     winEmailTemplate* window = open(sending);
     for (int i = 0; i < 3; ++i)

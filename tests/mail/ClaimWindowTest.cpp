@@ -251,6 +251,26 @@ TEST(ClaimWindow, ClaimsBeyondAShrunkWindowAreGivenBackWithinTheFirstSlowMail)
   EXPECT_TRUE(send.held.isEmpty());
 }
 
+// The last mails of a fast send are claimed already: while the last one waits for the server, what
+// became of those before it is told, so that the server holds only the mail in hand.
+TEST(ClaimWindow, WhileTheLastMailWaitsTheServerHoldsOnlyIt)
+{
+  constexpr qint64 kRecords = 20;
+  Simulation send(kRecords, [](int, int) { return 3 * kMillisecond / 10; });
+  send.window().Begin();
+  send.passUntil(2 * kMillisecond);
+  send.send(1, kRecords - 1, [](qint64) { return kMillisecond / 10; });
+  ASSERT_TRUE(send.admit(kRecords));
+  send.passUntil(send.now + 200 * kMillisecond, true);
+  EXPECT_EQ(send.held, QSet<qint64>{kRecords});
+  EXPECT_EQ(send.sent.size(), kRecords - 1);
+  send.passUntil(send.now + 1800 * kMillisecond, true);
+  send.window().Settle(kRecords, ClaimWindow::Outcome::Sent, QDateTime::currentDateTime());
+  send.end();
+  EXPECT_EQ(send.sent.size(), kRecords);
+  EXPECT_TRUE(send.held.isEmpty());
+}
+
 // The server fails at the 30th mail, and the send waits for the user's answer: before the question
 // every record it has not begun is given back, the one in hand too, or marked uncertain when its
 // mail may have arrived. "Wiederholen" claims anew what it goes on with, in the send's order.

@@ -160,6 +160,35 @@ TEST_F(SendingOnce, TwoWindowsOfOneMailingMailEachRecipientOnceAndTheSecondSaysW
   mServer.setRules({});
 }
 
+// The sent times reach the delivery records while the send goes on, not only at its end: while the
+// last mail waits for its answer, the others' records have their times and only its record is
+// claimed.
+TEST_F(SendingOnce, WhileTheLastMailWaitsTheOthersHaveTheirSentTimes)
+{
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  winEmailTemplate* window = open(sending);
+  const qint64 last = window->RecipientModelIDOfRow(window->LB_Contacts()->ListCount() - 1)->getIDAsInteger();
+  QStringList others;
+  for (qint64 person : kSix)
+    if (person != last)
+      others << number(person);
+  mServer.setRules(
+    QJsonObject{{"data_delay", QJsonObject{{"p" + number(last) + "@example.org", 1.5}}}, {"take_before_delay", true}});
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sentPersons(sending) == others.join(','); }, 20000))
+    << sentPersons(sending).toStdString();
+  EXPECT_FALSE(window->EmailSendThread()->IsDone());
+  EXPECT_EQ(plainValue("select string_agg(c.personen_id::text, ',') from contacts_sendclaims k join contacts c on "
+                       "c.id = k.contacts_id where c.datetimesentonat is null"),
+            number(last));
+  ASSERT_TRUE(waitUntilDone(window));
+  EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
+  EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+  mServer.setRules({});
+}
+
 // Another client's send holds two of the records, as psql would make it hold them: while its
 // session lives they are left to it; once it has ended they are uncertain, never mailed unasked.
 TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEnded)

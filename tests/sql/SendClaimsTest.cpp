@@ -187,9 +187,14 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   const PgConnPtr bert = as("claim_bert");
   {
     PgConnPtr anna = as("claim_anna");
-    EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3})), "1:mine 2:mine 3:mine");
+    EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 5})), "1:mine 2:mine 3:mine 5:mine");
     sqlValue(anna.get(),
              "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+    // 5's mail was taken, and the run said so: its time is on its claim only.
+    sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                        "array['2026-05-04 10:11:12']::timestamp[])")
+                           .arg(kMailing)
+                           .arg(kRunA, ids({5})));
     const int pid = PQbackendPID(anna.get());
     anna.reset();
     waitUntilGone(pid);
@@ -197,7 +202,10 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   EXPECT_EQ(claim(bert.get(), kRunB, ids({2, 4})), "2:uncertain 4:mine");
   EXPECT_EQ(reasons(), "2:cutoff,3:cutoff");
   EXPECT_EQ(claimed(), "4");
-  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 3})), "1:sent 3:uncertain");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 3, 5})), "1:sent 3:uncertain 5:sent");
+  EXPECT_EQ(
+    sqlValue(bert.get(), "select datetimesentonat from contacts where id = " + QString::number(kFirstRecord + 4)),
+    "2026-05-04 10:11:12");
   // Asked again, and chosen to go again, an uncertain one is claimed; its sent time clears it.
   EXPECT_EQ(claim(bert.get(), kRunB, ids({2})), "2:uncertain");
   EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({2})), "2:mine");
@@ -272,13 +280,14 @@ TEST_F(SendClaims, ASentTimeOrANewHandOverClearsTheUncertaintyAndItsReason)
   // Stamped by a statement of its own (as a kept stamp is written), ...
   sqlValue(anna.get(),
            "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
-  // ... by the settlement of a run that chose to mail them again, ...
+  // ... by the settlement of a run that chose to mail them again, once its times are written, ...
   EXPECT_EQ(claim(anna.get(), kRunA, "'{}'", ids({2, 3})), "2:mine 3:mine");
   EXPECT_EQ(sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', "
                                                 "%3, array[localtimestamp, localtimestamp])")
                                    .arg(kMailing)
                                    .arg(kRunA, ids({2, 3}))),
             "0");
+  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "2");
   // ... or handed over anew.
   sqlValue(anna.get(),
            "update contacts set handedovertoclientat = localtimestamp where id = " + QString::number(kFirstRecord + 3));
@@ -366,12 +375,23 @@ TEST_F(SendClaims, AClaimSettlesWhatTheRunHeldBeforeItClaimsMore)
   EXPECT_EQ(
     settle(anna.get(), kRunA, ids({5}), ids({1}), "array['2026-05-04 10:11:12']::timestamp[]", ids({2}), ids({3})),
     "5:mine");
-  EXPECT_EQ(claimed(), "4,5");
+  // The sent one keeps its claim with its time until the time is written beside the send: it
+  // counts as sent already.
+  EXPECT_EQ(claimed(), "1,4,5");
   EXPECT_EQ(reasons(), "3:unanswered");
   const PgConnPtr admin = TestDatabase::instance().connect();
-  EXPECT_EQ(sqlValue(admin.get(), "select datetimesentonat from contacts where id = " + QString::number(kFirstRecord)),
+  const QString sentTime =
+    "select coalesce(datetimesentonat::text, '-') from contacts where id = " + QString::number(kFirstRecord);
+  EXPECT_EQ(sqlValue(admin.get(), sentTime), "-");
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select sent_at from contacts_sendclaims where contacts_id = " + QString::number(kFirstRecord)),
             "2026-05-04 10:11:12");
   EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3})), "1:sent 2:mine 3:uncertain");
+  // Only the run's login writes its times; the run's claims then end.
+  EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "0");
+  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
+  EXPECT_EQ(sqlValue(admin.get(), sentTime), "2026-05-04 10:11:12");
+  EXPECT_EQ(claimed(), "2,4,5");
   // A record of another mailing gets no time through this one.
   sqlValue(admin.get(),
            "insert into emailsendings (id, emailtemplate_id) values (95102, 95101); insert into contacts (id, "
@@ -387,20 +407,58 @@ TEST_F(SendClaims, AClaimSettlesWhatTheRunHeldBeforeItClaimsMore)
   EXPECT_EQ(claimed(), "2,4,5");
 }
 
+// The sent times a run keeps on its claims are written beside the send, on another session of its
+// login, without ever waiting for the send: a claim the send's next statement holds is left for
+// later.
+TEST_F(SendClaims, TheTimesAreWrittenBesideTheSendAndNeverWaitForIt)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr beside = as("claim_anna");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
+  sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                      "array['2026-05-04 10:11:12', '2026-05-04 10:11:13']::timestamp[])")
+                         .arg(kMailing)
+                         .arg(kRunA, ids({1, 2})));
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), "begin; select 1 from contacts_sendclaims where contacts_id = " +
+                          QString::number(kFirstRecord) + " for update");
+  EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
+  EXPECT_EQ(claimed(), "1");
+  sqlValue(admin.get(), "commit");
+  EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
+  EXPECT_EQ(claimed(), "");
+  EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select string_agg(datetimesentonat::text, ',' order by id) from "
+                                                 "contacts where id in (%1, %2)")
+                                    .arg(kFirstRecord)
+                                    .arg(kFirstRecord + 1)),
+            "2026-05-04 10:11:12,2026-05-04 10:11:13");
+  // Nothing left, and nothing of another login's run.
+  EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "0");
+  EXPECT_EQ(sqlValue(as("claim_reader").get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "0");
+}
+
 TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAnswerUncertain)
 {
   const PgConnPtr anna = as("claim_anna");
   const PgConnPtr bert = as("claim_bert");
-  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4, 5})), "1:mine 2:mine 3:mine 4:mine 5:mine");
   sqlValue(anna.get(),
            "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+  sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                      "array['2026-05-04 10:11:12']::timestamp[])")
+                         .arg(kMailing)
+                         .arg(kRunA, ids({5})));
   // Another login's end of the run touches nothing of it.
   EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunA + "', '{}')"), "0");
-  EXPECT_EQ(claimed(), "1,2,3,4");
-  // 1 was mailed and stamped, 2 went out without an answer, 3 and 4 were not mailed.
-  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({3, 4}) + ")"), "4");
+  EXPECT_EQ(claimed(), "1,2,3,4,5");
+  // 1 was mailed and stamped, 2 went out without an answer, 3 and 4 were not mailed, 5's mail was
+  // taken and its time not written yet: it gets its time, also when the end names it unsent.
+  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({3, 4, 5}) + ")"), "5");
   EXPECT_EQ(claimed(), "");
   EXPECT_EQ(reasons(), "2:unanswered");
+  EXPECT_EQ(
+    sqlValue(anna.get(), "select datetimesentonat from contacts where id = " + QString::number(kFirstRecord + 4)),
+    "2026-05-04 10:11:12");
   EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:sent 2:uncertain 3:mine 4:mine");
   // A hand-over's end says its draft went without the hand-over being recorded; no other reason is
   // taken.
