@@ -68,10 +68,10 @@ $$;
 -- Takes back the runs of other sessions that have ended, found among the claims of the records
 -- p_ids (the caller's own run p_run aside): each goes whole, its records uncertain, since what it
 -- mailed cannot be known; one whose hand-over was recorded says what happened already, and one
--- whose mail the run recorded as taken gets its sent time. Locks the
--- records asked for (of the mailing) and those of the dead runs in one order first, so that two
--- sends taking back the same run wait for each other, never in a circle. Answers the records of
--- the runs it took back. For the functions below, in their transaction.
+-- whose mail the run recorded as taken gets its sent time. Locks the records asked for (of the
+-- mailing) and those of the dead runs in one order first, so that two sends taking back the same
+-- run wait for each other, never in a circle. Answers the records of the runs it took back. For
+-- the functions below, in their transaction.
 CREATE FUNCTION f_sendclaims_take_back(p_emailsendings_id integer, p_ids integer[], p_run uuid)
 RETURNS integer[]
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
@@ -108,7 +108,7 @@ BEGIN
          RETURNING k.contacts_id, k.claimed_at, k.sent_at),
        marked AS (
          UPDATE public.contacts c
-            SET datetimesentonat = coalesce(d.sent_at, c.datetimesentonat),
+            SET datetimesentonat = d.sent_at,
                 deliveryuncertainat = CASE WHEN d.sent_at IS NULL THEN d.claimed_at END,
                 deliveryuncertainreason = CASE WHEN d.sent_at IS NULL THEN 'cutoff' END
            FROM dead d
@@ -172,6 +172,8 @@ DECLARE
   v_dead integer[];
   v_claimed integer[];
   v_kept integer[] := '{}';
+  -- The settled records whose delivery records this call writes.
+  v_written integer[] := '{}';
 BEGIN
   IF p_run IS NULL THEN
     RAISE EXCEPTION 'Ein Versand ohne Kennung kann keine Empfänger vormerken.';
@@ -213,11 +215,11 @@ BEGIN
   END IF;
   -- The settled records whose delivery records are written here are locked with those asked
   -- for, in one order.
-  v_dead := public.f_sendclaims_take_back(
-    p_emailsendings_id,
-    CASE WHEN cardinality(v_settled) > cardinality(v_kept)
-         THEN v_ids || ARRAY(SELECT unnest(v_settled) EXCEPT SELECT unnest(v_kept)) ELSE v_ids END, p_run);
   IF cardinality(v_settled) > cardinality(v_kept) THEN
+    v_written := ARRAY(SELECT unnest(v_settled) EXCEPT SELECT unnest(v_kept));
+  END IF;
+  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids || v_written, p_run);
+  IF cardinality(v_written) > 0 THEN
     -- The caller may change the mailing (asked above), and the sent times stay within it: its
     -- delivery records are not checked again one by one (rights_checked_inserts, 27_rights.sql).
     INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
@@ -282,8 +284,9 @@ $$;
 
 -- Ends the caller's run p_run: its claims go, a record whose mail it recorded as taken gets its
 -- sent time, and each other record it claimed that has no sent time and is not among p_unsent
--- (the records the run knows it did not mail) becomes uncertain for p_reason: 'unanswered' (a send by the mail server: its mail went out without an answer) or
--- 'unrecorded' (a hand-over: its draft went, the hand-over is not recorded). Taken from the
+-- (the records the run knows it did not mail) becomes uncertain for p_reason: 'unanswered' (a
+-- send by the mail server: its mail went out without an answer) or 'unrecorded' (a hand-over:
+-- its draft went, the hand-over is not recorded). Taken from the
 -- caller's own session, for the same login from a session that has ended (the client ends its
 -- run once the database is back), or from another live session of the caller's client. A shared
 -- login's clients cannot tell each other apart by their sessions, so for such a login a run held

@@ -1,7 +1,7 @@
 #include "mail/SendClaims.h"
 
 #include "db/DB.h"
-#include "db/cDBThread.h"
+#include "db/ReadBeside.h"
 #include "db/cPGDatabase.h"
 #include "mail/DeliveryStamps.h"
 
@@ -62,22 +62,19 @@ void SendClaims::stampBeside(const std::shared_ptr<Beside>& beside)
     beside->again = true;
     return;
   }
-  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
-  if (!connection)
-    return;
-  cDBThread::Request request;
-  request.sql = beside->statement;
   // One statement, its own transaction: nothing to ask after a lost answer, since writing the
-  // same times again changes nothing.
-  request.kind = 0;
-  // A failure loses nothing: the times stay on the claims for the next statement or the run's end.
-  request.delivered = [beside](std::shared_ptr<cRecordSet>, std::exception_ptr) {
-    beside->running = false;
-    if (std::exchange(beside->again, false))
-      stampBeside(beside);
-  };
+  // same times again changes nothing. A failure loses nothing either: the times stay on the claims
+  // for the next statement or the run's end.
   beside->running = true;
-  connection->QueryWorker().Submit(std::move(request));
+  try {
+    ReadBeside::Select({beside->statement}, nullptr, [beside](ReadBeside::Rows, std::exception_ptr) {
+      beside->running = false;
+      if (std::exchange(beside->again, false))
+        stampBeside(beside);
+    });
+  } catch (const std::exception&) {
+    beside->running = false;
+  }
 }
 
 SendClaims::~SendClaims()
