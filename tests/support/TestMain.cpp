@@ -38,12 +38,17 @@ using TestApplication = QCoreApplication;
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -107,6 +112,60 @@ class NoHeldModifiers : public ::testing::EmptyTestEventListener
 };
 #endif
 
+// A test that hangs would only end at CTest's limit, with the output cut and nothing to say where
+// it waited. Far beyond the longest test, the program prints which test runs and every thread's
+// stack (when gdb is there to read them) and ends with a failure.
+class StallWatch : public ::testing::EmptyTestEventListener
+{
+public:
+  StallWatch()
+  {
+    const char* limit = std::getenv("RELAVO_TEST_STALL_SECONDS");
+    mLimitSeconds = limit && *limit ? std::atoi(limit) : 300;
+    if (mLimitSeconds > 0)
+      std::thread([this] { watch(); }).detach();
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+
+  void OnTestStart(const ::testing::TestInfo& test) override
+  {
+    mName = std::string(test.test_suite_name()) + '.' + test.name();
+    mStartedAt.store(Clock::now().time_since_epoch().count());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { mStartedAt.store(0); }
+
+  [[noreturn]] void stalled(long seconds)
+  {
+    std::fprintf(stderr, "relavo tests: %s has run for %ld s; the threads follow\n", mName.c_str(), seconds);
+    std::fflush(stderr);
+    const std::string stacks = "command -v gdb >/dev/null && gdb -batch -nx -p " + std::to_string(getpid()) +
+                               " -ex 'thread apply all bt' 1>&2 </dev/null";
+    [[maybe_unused]] const int ignored = std::system(stacks.c_str());
+    std::_Exit(3);
+  }
+
+  void watch()
+  {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const Clock::rep started = mStartedAt.load();
+      if (started == 0)
+        continue;
+      const auto ran = Clock::now() - Clock::time_point(Clock::duration(started));
+      const long seconds = long(std::chrono::duration_cast<std::chrono::seconds>(ran).count());
+      if (seconds >= mLimitSeconds && mStartedAt.load() == started)
+        stalled(seconds);
+    }
+  }
+
+  int mLimitSeconds = 0;
+  std::atomic<Clock::rep> mStartedAt{0};
+  // Written before the start time, read only once a start time is seen.
+  std::string mName;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +188,7 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StallWatch);
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
     ::testing::UnitTest::GetInstance()->listeners().Append(new NoHeldModifiers);
     ModalDialogDriver::watchUnansweredQuestions();
