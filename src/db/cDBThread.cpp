@@ -151,16 +151,19 @@ void cDBThread::Execute(Job& job)
     if (job.request.wantsRows) {
       std::shared_ptr<pg_cancel> cancel(mConnection->withConnection([](PGconn* c) { return PQgetCancel(c); }),
                                         PQfreeCancel);
+      bool started = false;
       {
         std::lock_guard lock(mMutex);
         mRunningCancel = cancel;
-        // Cancelled while the connection was being made: the statement need not start.
-        if (job.cancelled->load())
-          return;
+        // Cancelled while the connection was being made: the statement need not start, and is
+        // settled as dropped below.
+        started = !job.cancelled->load();
       }
-      rows = DB::DB_Select(job.request.sql, std::nullopt, job.request.kind);
-      if (job.request.prepare && !job.cancelled->load())
-        job.request.prepare(rows);
+      if (started) {
+        rows = DB::DB_Select(job.request.sql, std::nullopt, job.request.kind);
+        if (job.request.prepare && !job.cancelled->load())
+          job.request.prepare(rows);
+      }
     } else {
       mConnection->sqlExecute(job.request.sql);
     }

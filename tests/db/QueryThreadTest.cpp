@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -274,12 +275,19 @@ TEST_F(QueryThread, CancelledReadsAreNotDelivered)
 {
   cDBThread& worker = mDb->QueryWorker();
   QStringList delivered;
+  // Whoever waits on the worker's side hears of every request once, the cancelled ones as failed.
+  std::mutex settling;
+  QStringList settled;
   const auto request = [&](const QString& sql, bool read) {
     cDBThread::Request r;
     r.sql = sql;
     r.wantsRows = read;
     r.delivered = [&, sql](std::shared_ptr<cRecordSet>, std::exception_ptr failure) {
       delivered << sql + (failure ? "!" : "");
+    };
+    r.settled = [&, sql](const std::shared_ptr<cRecordSet>&, std::exception_ptr failure) {
+      std::lock_guard lock(settling);
+      settled << sql + (failure ? "!" : "");
     };
     return worker.Submit(std::move(r));
   };
@@ -305,6 +313,11 @@ TEST_F(QueryThread, CancelledReadsAreNotDelivered)
   EXPECT_FALSE(worker.Cancel(slow));
   ProcessEventsUntil([] { return false; }, 200);
   EXPECT_EQ(delivered.size(), 2);
+  worker.WaitUntilIdle();
+  std::lock_guard lock(settling);
+  settled.sort();
+  EXPECT_EQ(settled, (QStringList{"insert into rv_log (message) values ('abgebrochen?')", "select 'danach'",
+                                  "select 'nie'!", "select pg_sleep(30)!"}));
 }
 
 // A cancel that reaches the server only after the cancelled read has ended must not stop the
