@@ -40,12 +40,12 @@ using TestApplication = QCoreApplication;
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -113,57 +113,79 @@ class NoHeldModifiers : public ::testing::EmptyTestEventListener
 #endif
 
 // A test that hangs would only end at CTest's limit, with the output cut and nothing to say where
-// it waited. Far beyond the longest test, the program prints which test runs and every thread's
-// stack (when gdb is there to read them) and ends with a failure.
+// it waited. Far beyond the longest test, the program prints what it was doing (a test, or its start
+// or end around the tests) and every thread's stack, when gdb is there to read them, and ends with
+// a failure.
 class StallWatch : public ::testing::EmptyTestEventListener
 {
 public:
   StallWatch()
   {
     const char* limit = std::getenv("RELAVO_TEST_STALL_SECONDS");
-    mLimitSeconds = limit && *limit ? std::atoi(limit) : 300;
-    if (mLimitSeconds > 0)
-      std::thread([this] { watch(); }).detach();
+    const int seconds = limit && *limit ? std::atoi(limit) : 300;
+    if (seconds <= 0)
+      return;
+    // Never freed: the watch runs until the process ends, after GoogleTest has let go of this
+    // listener.
+    mState = new State;
+    mState->limitSeconds = seconds;
+    begin("the start of the program");
+    std::thread([state = mState] { watch(*state); }).detach();
   }
 
 private:
   using Clock = std::chrono::steady_clock;
 
+  struct State
+  {
+    std::mutex mutex;
+    std::string doing;
+    Clock::time_point since;
+    int limitSeconds = 0;
+  };
+
+  void begin(std::string doing)
+  {
+    if (!mState)
+      return;
+    std::lock_guard lock(mState->mutex);
+    mState->doing = std::move(doing);
+    mState->since = Clock::now();
+  }
+
   void OnTestStart(const ::testing::TestInfo& test) override
   {
-    mName = std::string(test.test_suite_name()) + '.' + test.name();
-    mStartedAt.store(Clock::now().time_since_epoch().count());
+    begin(std::string(test.test_suite_name()) + '.' + test.name());
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { mStartedAt.store(0); }
-
-  [[noreturn]] void stalled(long seconds)
+  void OnTestEnd(const ::testing::TestInfo& test) override
   {
-    std::fprintf(stderr, "relavo tests: %s has run for %ld s; the threads follow\n", mName.c_str(), seconds);
-    std::fflush(stderr);
-    const std::string stacks = "command -v gdb >/dev/null && gdb -batch -nx -p " + std::to_string(getpid()) +
-                               " -ex 'thread apply all bt' 1>&2 </dev/null";
-    [[maybe_unused]] const int ignored = std::system(stacks.c_str());
-    std::_Exit(3);
+    begin(std::string("what follows ") + test.test_suite_name() + '.' + test.name());
   }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override { begin("the end of the program, after its tests"); }
 
-  void watch()
+  static void watch(State& state)
   {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      const Clock::rep started = mStartedAt.load();
-      if (started == 0)
-        continue;
-      const auto ran = Clock::now() - Clock::time_point(Clock::duration(started));
-      const long seconds = long(std::chrono::duration_cast<std::chrono::seconds>(ran).count());
-      if (seconds >= mLimitSeconds && mStartedAt.load() == started)
-        stalled(seconds);
+      std::string doing;
+      long seconds = 0;
+      {
+        std::lock_guard lock(state.mutex);
+        seconds = long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - state.since).count());
+        if (seconds < state.limitSeconds)
+          continue;
+        doing = state.doing;
+      }
+      std::fprintf(stderr, "relavo tests: %s has gone on for %ld s; the threads follow\n", doing.c_str(), seconds);
+      std::fflush(stderr);
+      const std::string stacks = "command -v gdb >/dev/null && gdb -batch -nx -p " + std::to_string(getpid()) +
+                                 " -ex 'thread apply all bt' 1>&2 </dev/null";
+      [[maybe_unused]] const int ignored = std::system(stacks.c_str());
+      std::_Exit(3);
     }
   }
 
-  int mLimitSeconds = 0;
-  std::atomic<Clock::rep> mStartedAt{0};
-  // Written before the start time, read only once a start time is seen.
-  std::string mName;
+  State* mState = nullptr;
 };
 
 }  // namespace
