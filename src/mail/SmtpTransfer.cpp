@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -68,6 +69,9 @@ struct SmtpTransfer::Attempt
   // The server said anything at all in this attempt.
   bool answered = false;
   bool reusedConnection = false;
+  // What the cancel check threw: carried past libcurl, which no exception may cross, and thrown
+  // again once the transfer has returned.
+  std::exception_ptr thrown;
 };
 
 namespace {
@@ -87,7 +91,13 @@ std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self
 int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
   auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
-  if (attempt->cancelled && attempt->cancelled()) {
+  try {
+    if (attempt->cancelled && attempt->cancelled()) {
+      attempt->cancelledNow = true;
+      return 1;
+    }
+  } catch (...) {
+    attempt->thrown = std::current_exception();
     attempt->cancelledNow = true;
     return 1;
   }
@@ -181,6 +191,11 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
   const CURLcode code = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
   mRenew = false;
+  if (attempt.thrown) {
+    // The transfer broke off wherever it was: the next starts on a connection of its own.
+    mRenew = true;
+    std::rethrow_exception(attempt.thrown);
+  }
 
   long connects = 0;
   curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);

@@ -386,6 +386,47 @@ TEST(SmtpTransferWaits, AFrozenServerHoldsAMessageNoLongerThanTheStallTime)
   server.setRules({});
 }
 
+// The check the transfer asks while it waits (the send's claims, its stop) may throw, as a worker
+// told to end does: the throw reaches the sender past libcurl, and the next message goes out
+// whole on a new connection.
+TEST(SmtpTransferWaits, WhatTheWaitingCheckThrowsReachesTheSenderAndTheNextMessageGoesOut)
+{
+  SmtpTestServer& server = SmtpTestServer::instance();
+  server.startTest();
+  server.setRules(QJsonObject{{"data_delay", QJsonObject{{"b@example.org", 1.0}}}});
+  SmtpTransfer::Server settings;
+  settings.host = QStringLiteral("127.0.0.1");
+  settings.port = server.plainPort();
+  settings.stalledSeconds = 10;
+  SmtpTransfer transfer(settings);
+  const QByteArray message = "Subject: x\r\nTo: b@example.org\r\nMIME-Version: 1.0\r\n\r\nHallo\r\n";
+  int asked = 0;
+  const std::function<bool()> throwing = [&asked]() -> bool {
+    // Once the transfer is under way, not at its start.
+    if (++asked > 1)
+      throw std::runtime_error("beendet");
+    return false;
+  };
+  EXPECT_THROW(
+    {
+      try {
+        transfer.Send(QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), message, throwing);
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "beendet");
+        throw;
+      }
+    },
+    std::runtime_error);
+  EXPECT_GT(asked, 1);
+  const SmtpTransfer::Result next =
+    transfer.Send(QStringLiteral("anna@example.org"), QStringLiteral("c@example.org"), message, {});
+  EXPECT_TRUE(next.succeeded()) << next.errorText.toStdString();
+  const QJsonArray mails = server.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_EQ(mails[0].toObject().value("rcpt_tos").toArray(), QJsonArray{"c@example.org"});
+  server.setRules({});
+}
+
 // The recipients r1@example.org ... of a plain mailing, and the mailing.
 std::vector<PersonalMessage::Recipient> plainRecipients(int count)
 {
