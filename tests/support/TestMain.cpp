@@ -35,7 +35,12 @@ using TestApplication = QCoreApplication;
 #endif
 #endif
 #if defined(RELAVO_LEAK_CHECK)
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
 #endif
 
 #include <unistd.h>
@@ -188,6 +193,82 @@ private:
   State* mState = nullptr;
 };
 
+#if defined(RELAVO_LEAK_CHECK)
+// LeakSanitizer stops every thread of the process to read their stacks. Its tracer can fail, or
+// never come back, when a thread ends just then: the web engine's threads go on ending for a while
+// after the last test. So the check waits until the number of threads has stayed the same for a
+// moment, tries a second time when its tracer failed, and a process of its own ends a check that
+// hangs, saying so, where CTest would wait for its limit.
+int threadCount()
+{
+  std::error_code ignored;
+  int count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored))
+    ++count;
+  return count;
+}
+
+void awaitSettledThreads()
+{
+  int last = threadCount();
+  int same = 0;
+  for (int round = 0; round < 200 && same < 10; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int now = threadCount();
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+}
+
+int gTestStatus = 0;
+int gLeakCheckTries = 0;
+
+// Called by the sanitizer as it ends the program during the check: for the leaks it found, or
+// because its tracer failed. A second check tells which, and ends the program itself.
+void leakCheckDied()
+{
+  if (++gLeakCheckTries > 2)
+    return;
+  std::fprintf(stderr, "relavo tests: the leak check ended the program; checking once more\n");
+  awaitSettledThreads();
+  const int leaks = __lsan_do_recoverable_leak_check();
+  std::fflush(stderr);
+  std::_Exit(leaks ? 1 : gTestStatus);
+}
+
+// Answers the tests' status; leaks end the program with a failure.
+int checkLeaks(int status)
+{
+  gTestStatus = status;
+  awaitSettledThreads();
+  const pid_t program = getpid();
+  const pid_t guard = fork();
+  if (guard == 0) {
+    // Only what is safe in the child of a process with threads.
+    for (int second = 0; second < 180; ++second) {
+      sleep(1);
+      if (getppid() != program)
+        _exit(0);
+    }
+    static const char text[] = "relavo tests: the leak check has hung for 180 s and is ended\n";
+    [[maybe_unused]] const ssize_t written = write(2, text, sizeof text - 1);
+    kill(program, SIGKILL);
+    _exit(0);
+  }
+  __sanitizer_set_death_callback(leakCheckDied);
+  gLeakCheckTries = 1;
+  // Leaks end the program here (through leakCheckDied); the check at exit is left out after it.
+  __lsan_do_leak_check();
+  __sanitizer_set_death_callback(nullptr);
+  if (guard > 0) {
+    kill(guard, SIGKILL);
+    waitpid(guard, nullptr, 0);
+  }
+  return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -223,7 +304,7 @@ int main(int argc, char** argv)
     // The leak check runs now, while the libraries' threads still run, instead of at the end of
     // the process: LeakSanitizer's tracer could crash there stopping the web engine's threads as
     // they ended. A leak found ends the program with a failure; the check at exit is left out.
-    __lsan_do_leak_check();
+    status = checkLeaks(status);
 #endif
   }
   return status;
