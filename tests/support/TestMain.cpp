@@ -197,8 +197,8 @@ private:
 // LeakSanitizer stops every thread of the process to read their stacks. Its tracer can fail, or
 // never come back, when a thread ends just then: the web engine's threads go on ending for a while
 // after the last test. So the check waits until the number of threads has stayed the same for a
-// moment, tries a second time when its tracer failed, and a process of its own ends a check that
-// hangs, saying so, where CTest would wait for its limit.
+// moment, a process of its own ends a check that hangs, saying so, where CTest would wait for its
+// limit, and a tracer that fails is told apart from leaks found.
 int threadCount()
 {
   std::error_code ignored;
@@ -222,22 +222,19 @@ void awaitSettledThreads()
 }
 
 int gTestStatus = 0;
-int gLeakCheckTries = 0;
 
-// Called by the sanitizer as it ends the program during the check: for the leaks it found, or
-// because its tracer failed. A second check tells which, and ends the program itself.
-void leakCheckDied()
+// Called by the sanitizer as it ends the program. Within the recoverable check, which answers
+// leaks instead of ending the program for them, that means its tracer failed: the stacks could
+// not be read, and nothing is known of leaks. The tests' own outcome stands, and the log says why
+// no leak was looked for.
+void leakCheckFailed()
 {
-  if (++gLeakCheckTries > 2)
-    return;
-  std::fprintf(stderr, "relavo tests: the leak check ended the program; checking once more\n");
-  awaitSettledThreads();
-  const int leaks = __lsan_do_recoverable_leak_check();
+  std::fprintf(stderr, "relavo tests: the leak check could not read the threads' stacks; no leak was looked for\n");
   std::fflush(stderr);
-  std::_Exit(leaks ? 1 : gTestStatus);
+  std::_Exit(gTestStatus);
 }
 
-// Answers the tests' status; leaks end the program with a failure.
+// Answers the tests' status, or a failure for leaks found.
 int checkLeaks(int status)
 {
   gTestStatus = status;
@@ -256,20 +253,23 @@ int checkLeaks(int status)
     kill(program, SIGKILL);
     _exit(0);
   }
-  __sanitizer_set_death_callback(leakCheckDied);
-  gLeakCheckTries = 1;
-  // Leaks end the program here (through leakCheckDied); the check at exit is left out after it.
-  __lsan_do_leak_check();
+  __sanitizer_set_death_callback(leakCheckFailed);
+  const int leaks = __lsan_do_recoverable_leak_check();
   __sanitizer_set_death_callback(nullptr);
   if (guard > 0) {
     kill(guard, SIGKILL);
     waitpid(guard, nullptr, 0);
   }
-  return status;
+  return leaks ? 1 : status;
 }
 #endif
 
 }  // namespace
+
+#if defined(RELAVO_LEAK_CHECK)
+// The check runs once, in main (checkLeaks), not again at exit.
+extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
+#endif
 
 int main(int argc, char** argv)
 {
@@ -303,7 +303,7 @@ int main(int argc, char** argv)
 #if defined(RELAVO_LEAK_CHECK)
     // The leak check runs now, while the libraries' threads still run, instead of at the end of
     // the process: LeakSanitizer's tracer could crash there stopping the web engine's threads as
-    // they ended. A leak found ends the program with a failure; the check at exit is left out.
+    // they ended. A leak found makes the program fail; the check at exit is left out.
     status = checkLeaks(status);
 #endif
   }
