@@ -198,7 +198,7 @@ private:
 // never come back, when a thread ends just then: the web engine's threads go on ending for a while
 // after the last test. So the check waits until the number of threads has stayed the same for a
 // moment, a process of its own ends a check that hangs, saying so, where CTest would wait for its
-// limit, and a tracer that fails is told apart from leaks found.
+// limit, and a tracer that fails (or is ended) is told apart from leaks found.
 int threadCount()
 {
   std::error_code ignored;
@@ -239,18 +239,19 @@ int checkLeaks(int status)
 {
   gTestStatus = status;
   awaitSettledThreads();
-  const pid_t program = getpid();
+  // The guard, a shell of its own: after 2 minutes it ends the sanitizer's tracer (a child of the
+  // program under the program's name), which lets the check fail as a failed tracer does; a minute
+  // after that it ends the program.
+  const std::string program = std::to_string(getpid());
+  const std::string script =
+    "p=" + program +
+    "; w() { i=0; while [ $i -lt $1 ]; do sleep 1; kill -0 $p 2>/dev/null || exit 0; i=$((i+1)); done; }"
+    "; w 120; echo 'relavo tests: the leak check has gone on for 2 minutes; its tracer is ended' >&2"
+    "; for c in $(pgrep -P $p); do [ \"$(cat /proc/$c/comm)\" = \"$(cat /proc/$p/comm)\" ] && kill -9 $c; done"
+    "; w 60; echo 'relavo tests: the leak check has hung for 3 minutes and is ended' >&2; kill -9 $p";
   const pid_t guard = fork();
   if (guard == 0) {
-    // Only what is safe in the child of a process with threads.
-    for (int second = 0; second < 180; ++second) {
-      sleep(1);
-      if (getppid() != program)
-        _exit(0);
-    }
-    static const char text[] = "relavo tests: the leak check has hung for 180 s and is ended\n";
-    [[maybe_unused]] const ssize_t written = write(2, text, sizeof text - 1);
-    kill(program, SIGKILL);
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(0);
   }
   __sanitizer_set_death_callback(leakCheckFailed);
