@@ -288,6 +288,12 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
       "Tonaufnahme (eingebettete Daten); CLIENTPIDMAP „1, urn:uuid:53e3“; X-MS-OL-DESIGN „<card "
       "xmlns=\"http://schemas.microsoft.com/office/outlook/12…“; X-ABUID "
       "„5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE:ABPerson“"}},
+    {"a long value is cut between two characters as a reader sees them",
+     {"N:Berg;Anna", "X-EINS:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaae\u0301 und mehr",
+      "X-ZWEI:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\U0001F600 und mehr"},
+     {"Ohne passendes Feld nicht übernommen: X-EINS „aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…“; "
+      "X-ZWEI „"
+      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“"}},
     {"an address book's labels of its lines",
      {"N:Berg;Anna", "item1.EMAIL;type=INTERNET:anna@berg.example", "item1.X-ABLabel:_$!<Other>!$_",
       "item2.TEL;type=CELL:0171 1", "item2.X-ABLabel:Diensthandy", "item3.ADR;type=HOME:;;Weg 2;Bonn;;53111;",

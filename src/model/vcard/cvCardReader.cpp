@@ -99,14 +99,11 @@ QString ShownDate(const QString& value)
 }
 
 // A value as the message names it: on one line, its components apart, cut where it grows long
-// (a note, an address book's design data).
+// (a note, an address book's design data), never inside a character as a reader sees it.
 QString ShownValue(const QString& value)
 {
   constexpr qsizetype kLongest = 60;
-  QString shown = value.simplified();
-  if (shown.size() > kLongest)
-    shown = shown.left(kLongest - 1).trimmed() + QStringLiteral("…");
-  return shown;
+  return StringExtensions::Shortened(value.simplified(), kLongest);
 }
 
 QString ShownComponents(const cvCardLine& line)
