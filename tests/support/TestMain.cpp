@@ -194,11 +194,12 @@ private:
 };
 
 #if defined(RELAVO_LEAK_CHECK)
-// LeakSanitizer stops every thread of the process to read their stacks. Its tracer can fail, or
-// never come back, when a thread ends just then: the web engine's threads go on ending for a while
-// after the last test. So the check waits until the number of threads has stayed the same for a
-// moment, a process of its own ends a check that hangs, saying so, where CTest would wait for its
-// limit, and a tracer that fails (or is ended) is told apart from leaks found.
+// LeakSanitizer stops every thread of the process to read their stacks. Its tracer now and then
+// fails in a program that ran the web engine, and could as well never come back, with every thread
+// stopped, the stall watch's too. So the check waits until the number of threads has stayed the
+// same for a moment (threads still ending after the last test are not in its way), a process of
+// its own ends a check that hangs, saying so, where CTest would wait for its limit, and a tracer
+// that fails (or is ended) is told apart from leaks found.
 int threadCount()
 {
   std::error_code ignored;
