@@ -346,7 +346,9 @@ $$;
 -- into their delivery records and ends those claims; answers how many records it stamped. Called
 -- beside the send, on another session of the same login, while the send claims on: a claim that
 -- another statement holds at the moment (the send's next claim, its end) is left to it rather
--- than waited for, so that this never holds up the send nor waits for it in a circle. The run is
+-- than waited for, so that this never holds up the send nor waits for it in a circle. So is a
+-- delivery record another transaction holds: the client's windows wait for this statement on
+-- their session, and its time waits on the claim for the next call or the run's end. The run is
 -- the client's to know, as for its end; the claims were made by a caller who may change the
 -- mailing (f_emailsendings_claim asked), and only their times are written.
 CREATE FUNCTION f_emailsendings_claims_stamp(p_run uuid) RETURNS integer
@@ -359,6 +361,12 @@ BEGIN
     FROM (SELECT k.contacts_id FROM public.contacts_sendclaims k
            WHERE k.run = p_run AND k.usename = session_user AND k.sent_at IS NOT NULL
            ORDER BY k.contacts_id FOR UPDATE SKIP LOCKED) k;
+  IF cardinality(v_ids) = 0 THEN
+    RETURN 0;
+  END IF;
+  SELECT coalesce(array_agg(c.id), '{}') INTO v_ids
+    FROM (SELECT c.id FROM public.contacts c WHERE c.id = ANY (v_ids)
+           ORDER BY c.id FOR UPDATE SKIP LOCKED) c;
   IF cardinality(v_ids) = 0 THEN
     RETURN 0;
   END IF;

@@ -414,24 +414,40 @@ TEST_F(SendClaims, TheTimesAreWrittenBesideTheSendAndNeverWaitForIt)
 {
   const PgConnPtr anna = as("claim_anna");
   const PgConnPtr beside = as("claim_anna");
-  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
-  sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
-                                      "array['2026-05-04 10:11:12', '2026-05-04 10:11:13']::timestamp[])")
-                         .arg(kMailing)
-                         .arg(kRunA, ids({1, 2})));
+  // A wait would end here long before the database's lock_timeout, as a failure.
+  sqlValue(beside.get(), "set statement_timeout = '5s'");
   const PgConnPtr admin = TestDatabase::instance().connect();
-  sqlValue(admin.get(), "begin; select 1 from contacts_sendclaims where contacts_id = " +
-                          QString::number(kFirstRecord) + " for update");
-  EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
-  EXPECT_EQ(claimed(), "1");
-  sqlValue(admin.get(), "commit");
-  EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
-  EXPECT_EQ(claimed(), "");
-  EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select string_agg(datetimesentonat::text, ',' order by id) from "
-                                                 "contacts where id in (%1, %2)")
-                                    .arg(kFirstRecord)
-                                    .arg(kFirstRecord + 1)),
-            "2026-05-04 10:11:12,2026-05-04 10:11:13");
+  const struct
+  {
+    const char* what;
+    const char* lock;
+  } cases[] = {
+    {"its claim, as the send's next claim holds it",
+     "select 1 from contacts_sendclaims where contacts_id = %1 for update"},
+    {"its delivery record, as another client's save holds it", "select 1 from contacts where id = %1 for update"},
+  };
+  int first = 1;
+  for (const auto& held : cases) {
+    SCOPED_TRACE(held.what);
+    const QString records = ids({first, first + 1});
+    EXPECT_EQ(claim(anna.get(), kRunA, records), QStringLiteral("%1:mine %2:mine").arg(first).arg(first + 1));
+    sqlValue(anna.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                        "array['2026-05-04 10:11:12', '2026-05-04 10:11:13']::timestamp[])")
+                           .arg(kMailing)
+                           .arg(kRunA, records));
+    sqlValue(admin.get(), "begin; " + QString::fromLatin1(held.lock).arg(kFirstRecord + first - 1));
+    EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
+    EXPECT_EQ(claimed(), QString::number(first));
+    sqlValue(admin.get(), "commit");
+    EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "1");
+    EXPECT_EQ(claimed(), "");
+    EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select string_agg(datetimesentonat::text, ',' order by id) from "
+                                                   "contacts where id in (%1, %2)")
+                                      .arg(kFirstRecord + first - 1)
+                                      .arg(kFirstRecord + first)),
+              "2026-05-04 10:11:12,2026-05-04 10:11:13");
+    first += 2;
+  }
   // Nothing left, and nothing of another login's run.
   EXPECT_EQ(sqlValue(beside.get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "0");
   EXPECT_EQ(sqlValue(as("claim_reader").get(), "select f_emailsendings_claims_stamp('" + kRunA + "')"), "0");
