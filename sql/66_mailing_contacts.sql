@@ -357,16 +357,12 @@ DECLARE
   v_ids integer[];
   v_count integer;
 BEGIN
+  -- A claim is written with its delivery record or not at all: both rows are locked, or the pair
+  -- is left.
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
-    FROM (SELECT k.contacts_id FROM public.contacts_sendclaims k
+    FROM (SELECT k.contacts_id FROM public.contacts_sendclaims k JOIN public.contacts c ON c.id = k.contacts_id
            WHERE k.run = p_run AND k.usename = session_user AND k.sent_at IS NOT NULL
-           ORDER BY k.contacts_id FOR UPDATE SKIP LOCKED) k;
-  IF cardinality(v_ids) = 0 THEN
-    RETURN 0;
-  END IF;
-  SELECT coalesce(array_agg(c.id), '{}') INTO v_ids
-    FROM (SELECT c.id FROM public.contacts c WHERE c.id = ANY (v_ids)
-           ORDER BY c.id FOR UPDATE SKIP LOCKED) c;
+           ORDER BY k.contacts_id FOR UPDATE OF k, c SKIP LOCKED) k;
   IF cardinality(v_ids) = 0 THEN
     RETURN 0;
   END IF;

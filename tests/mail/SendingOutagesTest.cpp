@@ -407,16 +407,12 @@ TEST(SmtpTransferWaits, WhatTheWaitingCheckThrowsReachesTheSenderAndTheNextMessa
       throw std::runtime_error("beendet");
     return false;
   };
-  EXPECT_THROW(
-    {
-      try {
-        transfer.Send(QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), message, throwing);
-      } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "beendet");
-        throw;
-      }
-    },
-    std::runtime_error);
+  try {
+    transfer.Send(QStringLiteral("anna@example.org"), QStringLiteral("b@example.org"), message, throwing);
+    ADD_FAILURE() << "what the check threw did not reach the sender";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "beendet");
+  }
   EXPECT_GT(asked, 1);
   const SmtpTransfer::Result next =
     transfer.Send(QStringLiteral("anna@example.org"), QStringLiteral("c@example.org"), message, {});
