@@ -7,10 +7,15 @@
 // transfer per recipient over one reused handle and so one connection, in the same run and in
 // alternating rounds. Prints both accept rates, their ratio with its aim, and the connections each
 // opened. RELAVO_BENCH_MAILS sets another count.
+// For scale, the same loop as the send wrote its sent times before the claims: nothing claimed,
+// each sent time saved on its own, one transaction each on the main thread as the worker reports
+// its mail (of another stored mailing), printed with its ratio to the same libcurl rounds.
 #include "BenchMain.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 
+#include "db/DB.h"
+#include "db/cPGDatabase.h"
 #include "foundation/MimeMessages.h"
 #include "mail/ClaimWindow.h"
 #include "mail/MassMailSender.h"
@@ -28,6 +33,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,6 +87,8 @@ struct Figures
   long plainConnections = 0;
   qint64 messageBytes = 0;
   double ratio = 0;
+  double eachSavedPerSecond = 0;
+  double eachSavedRatio = 0;
 };
 Figures gFigures;
 
@@ -210,6 +218,61 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   return failed + int(recipients.size() - reported);
 }
 
+// The loop without claims, each sent time saved as its mail is reported: a statement of its own on
+// the main thread's connection, queued behind the ones before. The time ends once the worker has
+// ended and the main thread has saved every time it was told of before, as a send ended then.
+int sendEachSaved(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients,
+                  int port, long& connections, qint64& nanoseconds)
+{
+  QElapsedTimer clock;
+  clock.start();
+  MassMailSender::Server smtp;
+  smtp.host = QStringLiteral("127.0.0.1");
+  smtp.port = port;
+  int failed = 0;
+  MassMailSender sender(MimeMessages::Get(), m, smtp);
+  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
+  std::size_t taken = 0;
+  MassMailSender::Run run;
+  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
+    if (taken >= recipients.size())
+      return std::nullopt;
+    return recipients[taken++];
+  };
+  std::size_t reported = 0;
+  std::atomic<int> unsaved = 0;
+  run.report = [&](std::size_t, const PersonalMessage::Recipient& recipient, const MassMailSender::Outcome& outcome) {
+    ++reported;
+    if (outcome.code != 0) {
+      ++failed;
+      return;
+    }
+    const QStringList values{SendClaims::TimeText(QDateTime::currentDateTime()), QString::number(recipient.deliveryId)};
+    QMetaObject::invokeMethod(
+      qApp,
+      [&, values] {
+        try {
+          if (!connection->sqlExecute(
+                QStringLiteral("update contacts set datetimesentonat = $1::timestamp where id = $2::integer"), values))
+            ++unsaved;
+        } catch (const std::exception&) {
+          ++unsaved;
+        }
+      },
+      Qt::QueuedConnection);
+  };
+  QEventLoop loop;
+  std::thread worker([&] {
+    sender.SendAll(run);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  nanoseconds = clock.nsecsElapsed();
+  connections += sender.ConnectionsOpened();
+  return failed + unsaved + int(recipients.size() - reported);
+}
+
 // Baseline: the same messages, prebuilt, one transfer each over one reused libcurl handle.
 int sendPlain(CURL* c, const std::vector<QByteArray>& messages, const std::vector<QByteArray>& rcpts, int port,
               long& connections)
@@ -248,10 +311,15 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
 {
   const PersonalMessage::Mailing m = mailing();
   const StoredMailing stored = storedMailing(count());
+  const StoredMailing savedEach = storedMailing(count());
   constexpr int kRounds = 10;
   for (auto _ : state) {
     SmtpSink oursSink;
     SmtpSink plainSink;
+    SmtpSink savedSink;
+    std::vector<double> saved;
+    std::vector<double> savedRatios;
+    long savedConnections = 0;
     std::unique_ptr<CURL, void (*)(CURL*)> plain(curl_easy_init(), curl_easy_cleanup);
     int failed = 0;
     Figures figures;
@@ -272,6 +340,11 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       qint64 oursNanoseconds = 0;
       failed += sendWorker(m, recipients, oursSink.port(), figures.oursConnections, stored.id, oursNanoseconds);
       const double oursRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, oursNanoseconds));
+      for (std::size_t k = 0; k < recipients.size(); ++k)
+        recipients[k].deliveryId = savedEach.records[std::size_t(round * count() / kRounds) + k];
+      qint64 savedNanoseconds = 0;
+      failed += sendEachSaved(m, recipients, savedSink.port(), savedConnections, savedNanoseconds);
+      saved.push_back(double(recipients.size()) * 1e9 / double(std::max<qint64>(1, savedNanoseconds)));
       QElapsedTimer clock;
       clock.start();
       failed += sendPlain(plain.get(), messages, rcpts, plainSink.port(), figures.plainConnections);
@@ -279,18 +352,22 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       ours.push_back(oursRate);
       baseline.push_back(plainRate);
       ratios.push_back(oursRate / plainRate);
+      savedRatios.push_back(saved.back() / plainRate);
     }
     figures.oursPerSecond = median(ours);
     figures.plainPerSecond = median(baseline);
     figures.ratio = median(ratios);
+    figures.eachSavedPerSecond = median(saved);
+    figures.eachSavedRatio = median(savedRatios);
     gFigures = figures;
-    if (failed || oursSink.messages() != count() || plainSink.messages() != count())
+    if (failed || oursSink.messages() != count() || plainSink.messages() != count() || savedSink.messages() != count())
       state.SkipWithError("transfers failed");
     else if (figures.oursConnections != kRounds)
       state.SkipWithError("the sending worker did not keep its connection (one a round)");
   }
   state.counters["worker_mails_per_s"] = gFigures.oursPerSecond;
   state.counters["persistent_libcurl_mails_per_s"] = gFigures.plainPerSecond;
+  state.counters["each_saved_mails_per_s"] = gFigures.eachSavedPerSecond;
 }
 BENCHMARK(BM_SendWorkerAgainstPersistentLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -314,6 +391,10 @@ int main(int argc, char** argv)
           "%.1fx)\n",
           count(), static_cast<long long>(f.messageBytes), f.oursPerSecond, f.oursConnections, f.plainPerSecond,
           f.plainConnections, f.ratio, kAim);
+        std::printf(
+          "for scale, the loop without claims, each sent time saved on its own as its mail is reported: "
+          "%.0f/s, ratio %.2fx\n",
+          f.eachSavedPerSecond, f.eachSavedRatio);
       }
       return 0;
     });
