@@ -7,14 +7,16 @@
 // transfer per recipient over one reused handle and so one connection, in the same run and in
 // alternating rounds. Prints both accept rates, their ratio with its aim, and the connections each
 // opened. RELAVO_BENCH_MAILS sets another count.
-// For scale, the same loop as the send wrote its sent times before the claims: nothing claimed,
-// each sent time saved on its own, one transaction each on the main thread as the worker reports
-// its mail (of another stored mailing), printed with its ratio to the same libcurl rounds.
+// For scale, the same loop without claims that only writes the sent times (each side into a stored
+// mailing of its own), each with its ratio to the same libcurl rounds: each time saved on its own
+// on the main thread as the worker reports its mail, as the send wrote them before the claims; and
+// the times gathered into statements beside the send, the least a send could write as it goes.
 #include "BenchMain.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
+#include "db/ReadBeside.h"
 #include "db/cPGDatabase.h"
 #include "foundation/MimeMessages.h"
 #include "mail/ClaimWindow.h"
@@ -89,6 +91,8 @@ struct Figures
   double ratio = 0;
   double eachSavedPerSecond = 0;
   double eachSavedRatio = 0;
+  double besidePerSecond = 0;
+  double besideRatio = 0;
 };
 Figures gFigures;
 
@@ -143,6 +147,16 @@ StoredMailing storedMailing(int recipients)
   std::sort(stored.records.begin(), stored.records.end());
   db.pointDBModuleAtAdministrator();
   return stored;
+}
+
+// How many delivery records of the mailing have their sent time.
+int sentTimes(const StoredMailing& stored)
+{
+  const PgConnPtr conn = TestDatabase::instance().connect();
+  const QByteArray sql = "select count(*) from contacts where datetimesentonat is not null and emailsendings_id = " +
+                         QByteArray::number(stored.id);
+  PgResultPtr r(PQexec(conn.get(), sql.constData()));
+  return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() : -1;
 }
 
 // The send thread's loop over its recipients, with its transfer's own connection, on a thread of
@@ -218,11 +232,16 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   return failed + int(recipients.size() - reported);
 }
 
-// The loop without claims, each sent time saved as its mail is reported: a statement of its own on
-// the main thread's connection, queued behind the ones before. The time ends once the worker has
-// ended and the main thread has saved every time it was told of before, as a send ended then.
-int sendEachSaved(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients,
-                  int port, long& connections, qint64& nanoseconds)
+// The loop without claims, writing only the sent times, in one of two ways:
+// - EachSaved: each as its mail is reported, a statement of its own on the main thread's
+//   connection, queued behind the ones before (as the send wrote them before the claims);
+// - Beside: gathered, kStampedTogether to a statement, on the connection's query thread, one
+//   statement at a time (the least a send could write while it goes).
+// The time ends once the worker has ended and every time it reported is written.
+enum class Writing { EachSaved, Beside };
+
+int sendWithoutClaims(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients,
+                      int port, long& connections, Writing writing, qint64& nanoseconds)
 {
   QElapsedTimer clock;
   clock.start();
@@ -239,32 +258,76 @@ int sendEachSaved(const PersonalMessage::Mailing& m, const std::vector<PersonalM
       return std::nullopt;
     return recipients[taken++];
   };
+  // Main thread's: the times not handed over yet, and whether a statement beside runs.
+  QStringList ids;
+  QStringList times;
+  bool running = false;
+  bool workerEnded = false;
+  int unsaved = 0;
+  QEventLoop loop;
+  std::function<void()> writeBeside = [&] {
+    if (running || ids.isEmpty()) {
+      if (!running && workerEnded)
+        loop.quit();
+      return;
+    }
+    // Our own numbers and times, never outside input.
+    const QString statement = QStringLiteral(
+                                "update contacts c set datetimesentonat = u.at from unnest('{%1}'::integer[], "
+                                "'{%2}'::timestamp[]) as u(id, at) where c.id = u.id")
+                                .arg(ids.join(u','), times.join(u','));
+    ids.clear();
+    times.clear();
+    running = true;
+    ReadBeside::Select({statement}, nullptr, [&](ReadBeside::Rows, std::exception_ptr failure) {
+      running = false;
+      unsaved += failure ? 1 : 0;
+      writeBeside();
+    });
+  };
+  const auto written = [&](qint64 record, const QString& at) {
+    if (writing == Writing::EachSaved) {
+      try {
+        if (!connection->sqlExecute(
+              QStringLiteral("update contacts set datetimesentonat = $1::timestamp where id = $2::integer"),
+              {at, QString::number(record)}))
+          ++unsaved;
+      } catch (const std::exception&) {
+        ++unsaved;
+      }
+      return;
+    }
+    ids << QString::number(record);
+    times << u'"' + at + u'"';
+    if (ids.size() >= SendClaims::kStampedTogether)
+      writeBeside();
+  };
   std::size_t reported = 0;
-  std::atomic<int> unsaved = 0;
   run.report = [&](std::size_t, const PersonalMessage::Recipient& recipient, const MassMailSender::Outcome& outcome) {
     ++reported;
     if (outcome.code != 0) {
       ++failed;
       return;
     }
-    const QStringList values{SendClaims::TimeText(QDateTime::currentDateTime()), QString::number(recipient.deliveryId)};
     QMetaObject::invokeMethod(
       qApp,
-      [&, values] {
-        try {
-          if (!connection->sqlExecute(
-                QStringLiteral("update contacts set datetimesentonat = $1::timestamp where id = $2::integer"), values))
-            ++unsaved;
-        } catch (const std::exception&) {
-          ++unsaved;
-        }
+      [&written, record = recipient.deliveryId, at = SendClaims::TimeText(QDateTime::currentDateTime())] {
+        written(record, at);
       },
       Qt::QueuedConnection);
   };
-  QEventLoop loop;
   std::thread worker([&] {
     sender.SendAll(run);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        workerEnded = true;
+        if (writing == Writing::EachSaved)
+          loop.quit();
+        else
+          writeBeside();
+      },
+      Qt::QueuedConnection);
   });
   loop.exec();
   worker.join();
@@ -312,11 +375,15 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
   const PersonalMessage::Mailing m = mailing();
   const StoredMailing stored = storedMailing(count());
   const StoredMailing savedEach = storedMailing(count());
+  const StoredMailing writtenBeside = storedMailing(count());
   constexpr int kRounds = 10;
   for (auto _ : state) {
     SmtpSink oursSink;
     SmtpSink plainSink;
     SmtpSink savedSink;
+    SmtpSink besideSink;
+    std::vector<double> beside;
+    std::vector<double> besideRatios;
     std::vector<double> saved;
     std::vector<double> savedRatios;
     long savedConnections = 0;
@@ -343,8 +410,15 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       for (std::size_t k = 0; k < recipients.size(); ++k)
         recipients[k].deliveryId = savedEach.records[std::size_t(round * count() / kRounds) + k];
       qint64 savedNanoseconds = 0;
-      failed += sendEachSaved(m, recipients, savedSink.port(), savedConnections, savedNanoseconds);
+      failed +=
+        sendWithoutClaims(m, recipients, savedSink.port(), savedConnections, Writing::EachSaved, savedNanoseconds);
       saved.push_back(double(recipients.size()) * 1e9 / double(std::max<qint64>(1, savedNanoseconds)));
+      for (std::size_t k = 0; k < recipients.size(); ++k)
+        recipients[k].deliveryId = writtenBeside.records[std::size_t(round * count() / kRounds) + k];
+      qint64 besideNanoseconds = 0;
+      failed +=
+        sendWithoutClaims(m, recipients, besideSink.port(), savedConnections, Writing::Beside, besideNanoseconds);
+      beside.push_back(double(recipients.size()) * 1e9 / double(std::max<qint64>(1, besideNanoseconds)));
       QElapsedTimer clock;
       clock.start();
       failed += sendPlain(plain.get(), messages, rcpts, plainSink.port(), figures.plainConnections);
@@ -353,21 +427,28 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       baseline.push_back(plainRate);
       ratios.push_back(oursRate / plainRate);
       savedRatios.push_back(saved.back() / plainRate);
+      besideRatios.push_back(beside.back() / plainRate);
     }
     figures.oursPerSecond = median(ours);
     figures.plainPerSecond = median(baseline);
     figures.ratio = median(ratios);
     figures.eachSavedPerSecond = median(saved);
     figures.eachSavedRatio = median(savedRatios);
+    figures.besidePerSecond = median(beside);
+    figures.besideRatio = median(besideRatios);
     gFigures = figures;
-    if (failed || oursSink.messages() != count() || plainSink.messages() != count() || savedSink.messages() != count())
+    if (failed || oursSink.messages() != count() || plainSink.messages() != count() ||
+        savedSink.messages() != count() || besideSink.messages() != count())
       state.SkipWithError("transfers failed");
     else if (figures.oursConnections != kRounds)
       state.SkipWithError("the sending worker did not keep its connection (one a round)");
+    else if (sentTimes(savedEach) != count() || sentTimes(writtenBeside) != count())
+      state.SkipWithError("not every sent time was written");
   }
   state.counters["worker_mails_per_s"] = gFigures.oursPerSecond;
   state.counters["persistent_libcurl_mails_per_s"] = gFigures.plainPerSecond;
   state.counters["each_saved_mails_per_s"] = gFigures.eachSavedPerSecond;
+  state.counters["written_beside_mails_per_s"] = gFigures.besidePerSecond;
 }
 BENCHMARK(BM_SendWorkerAgainstPersistentLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -392,9 +473,9 @@ int main(int argc, char** argv)
           count(), static_cast<long long>(f.messageBytes), f.oursPerSecond, f.oursConnections, f.plainPerSecond,
           f.plainConnections, f.ratio, kAim);
         std::printf(
-          "for scale, the loop without claims, each sent time saved on its own as its mail is reported: "
-          "%.0f/s, ratio %.2fx\n",
-          f.eachSavedPerSecond, f.eachSavedRatio);
+          "for scale, the loop without claims writing only the sent times: each saved on its own as its mail is "
+          "reported %.0f/s, ratio %.2fx; %d to a statement beside the send %.0f/s, ratio %.2fx\n",
+          f.eachSavedPerSecond, f.eachSavedRatio, SendClaims::kStampedTogether, f.besidePerSecond, f.besideRatio);
       }
       return 0;
     });
