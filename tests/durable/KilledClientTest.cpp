@@ -287,7 +287,13 @@ TEST_F(KilledClient, KilledWhileItsInterruptionQuestionStandsItHoldsNothingItHas
     client.go();
     ASSERT_TRUE(client.said("QUESTION")) << client.said();
     EXPECT_EQ(unsettledOfTheOther(sending), 0);
-    EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims where usename = " + sqlText(berta().role)), "0");
+    // The sent times, kept on the claims until then, reach the records beside the paused send: it
+    // holds no claim at all while the user is away.
+    EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        return plainValue("select count(*) from contacts_sendclaims where usename = " + sqlText(berta().role)) == "0";
+      },
+      10000));
     client.process.kill();
     waitUntilTheOtherIsGone();
     mServer.setRules({});
