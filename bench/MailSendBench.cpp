@@ -159,6 +159,31 @@ int sentTimes(const StoredMailing& stored)
   return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() : -1;
 }
 
+// The sink's address, as the senders take it.
+MassMailSender::Server sinkAt(int port)
+{
+  MassMailSender::Server smtp;
+  smtp.host = QStringLiteral("127.0.0.1");
+  smtp.port = port;
+  return smtp;
+}
+
+// Hands the recipients to the run in order, one at each call.
+void feed(MassMailSender::Run& run, const std::vector<PersonalMessage::Recipient>& recipients)
+{
+  run.next = [&recipients, taken = std::size_t(0)]() mutable -> std::optional<PersonalMessage::Recipient> {
+    if (taken >= recipients.size())
+      return std::nullopt;
+    return recipients[taken++];
+  };
+}
+
+// Mails a second.
+double perSecond(std::size_t mails, qint64 nanoseconds)
+{
+  return double(mails) * 1e9 / double(std::max<qint64>(1, nanoseconds));
+}
+
 // The send thread's loop over its recipients, with its transfer's own connection, on a thread of
 // its own; each record is claimed as the send thread claims it: the worker asks (ClaimWindow), the
 // main thread claims on the server in the send's order (OrderedClaims, SendClaims) with the sent
@@ -170,11 +195,8 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
 {
   QElapsedTimer clock;
   clock.start();
-  MassMailSender::Server smtp;
-  smtp.host = QStringLiteral("127.0.0.1");
-  smtp.port = port;
   int failed = 0;
-  MassMailSender sender(MimeMessages::Get(), m, smtp);
+  MassMailSender sender(MimeMessages::Get(), m, sinkAt(port));
   SendClaims claims(sending);
   OrderedClaims order(
     qint64(recipients.size()), [&](qint64 position) { return recipients[std::size_t(position)].deliveryId; },
@@ -198,13 +220,8 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
       Qt::QueuedConnection);
   });
   window = &claimWindow;
-  std::size_t taken = 0;
   MassMailSender::Run run;
-  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
-    if (taken >= recipients.size())
-      return std::nullopt;
-    return recipients[taken++];
-  };
+  feed(run, recipients);
   run.admit = [&](const PersonalMessage::Recipient& recipient) { return claimWindow.Admit(recipient.deliveryId); };
   run.waiting = [&] { claimWindow.Waiting(); };
   std::size_t reported = 0;
@@ -245,19 +262,11 @@ int sendWithoutClaims(const PersonalMessage::Mailing& m, const std::vector<Perso
 {
   QElapsedTimer clock;
   clock.start();
-  MassMailSender::Server smtp;
-  smtp.host = QStringLiteral("127.0.0.1");
-  smtp.port = port;
   int failed = 0;
-  MassMailSender sender(MimeMessages::Get(), m, smtp);
+  MassMailSender sender(MimeMessages::Get(), m, sinkAt(port));
   const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
-  std::size_t taken = 0;
   MassMailSender::Run run;
-  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
-    if (taken >= recipients.size())
-      return std::nullopt;
-    return recipients[taken++];
-  };
+  feed(run, recipients);
   // Main thread's: the times not handed over yet, and whether a statement beside runs.
   QStringList ids;
   QStringList times;
@@ -386,7 +395,7 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
     std::vector<double> besideRatios;
     std::vector<double> saved;
     std::vector<double> savedRatios;
-    long savedConnections = 0;
+    long writtenConnections = 0;
     std::unique_ptr<CURL, void (*)(CURL*)> plain(curl_easy_init(), curl_easy_cleanup);
     int failed = 0;
     Figures figures;
@@ -406,23 +415,21 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       figures.messageBytes = messages.front().size();
       qint64 oursNanoseconds = 0;
       failed += sendWorker(m, recipients, oursSink.port(), figures.oursConnections, stored.id, oursNanoseconds);
-      const double oursRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, oursNanoseconds));
-      for (std::size_t k = 0; k < recipients.size(); ++k)
-        recipients[k].deliveryId = savedEach.records[std::size_t(round * count() / kRounds) + k];
-      qint64 savedNanoseconds = 0;
-      failed +=
-        sendWithoutClaims(m, recipients, savedSink.port(), savedConnections, Writing::EachSaved, savedNanoseconds);
-      saved.push_back(double(recipients.size()) * 1e9 / double(std::max<qint64>(1, savedNanoseconds)));
-      for (std::size_t k = 0; k < recipients.size(); ++k)
-        recipients[k].deliveryId = writtenBeside.records[std::size_t(round * count() / kRounds) + k];
-      qint64 besideNanoseconds = 0;
-      failed +=
-        sendWithoutClaims(m, recipients, besideSink.port(), savedConnections, Writing::Beside, besideNanoseconds);
-      beside.push_back(double(recipients.size()) * 1e9 / double(std::max<qint64>(1, besideNanoseconds)));
+      const double oursRate = perSecond(recipients.size(), oursNanoseconds);
+      // Each side without claims writes into a stored mailing of its own.
+      const auto writeOnly = [&](const StoredMailing& into, const SmtpSink& sink, Writing writing) {
+        for (std::size_t k = 0; k < recipients.size(); ++k)
+          recipients[k].deliveryId = into.records[std::size_t(round * count() / kRounds) + k];
+        qint64 nanoseconds = 0;
+        failed += sendWithoutClaims(m, recipients, sink.port(), writtenConnections, writing, nanoseconds);
+        return perSecond(recipients.size(), nanoseconds);
+      };
+      saved.push_back(writeOnly(savedEach, savedSink, Writing::EachSaved));
+      beside.push_back(writeOnly(writtenBeside, besideSink, Writing::Beside));
       QElapsedTimer clock;
       clock.start();
       failed += sendPlain(plain.get(), messages, rcpts, plainSink.port(), figures.plainConnections);
-      const double plainRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, clock.nsecsElapsed()));
+      const double plainRate = perSecond(recipients.size(), clock.nsecsElapsed());
       ours.push_back(oursRate);
       baseline.push_back(plainRate);
       ratios.push_back(oursRate / plainRate);
