@@ -412,7 +412,7 @@ void App::AddMenuHandlers()
     {"WindowMinimizeWindow", &App::_WindowMinimizeWindow_Action},
   };
   for (const auto& [name, handler] : handlers)
-    MenuHandlers::Add(this, QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
+    MenuHandlers::Add(this, QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
 }
 
 void App::setLoginStep(LoginStep step) { loginStep() = std::move(step); }

@@ -38,6 +38,12 @@ RELAVO_FROM_LIBCURL(const char*, curl_easy_strerror, (CURLcode code), (code))
 RELAVO_FROM_LIBCURL(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text))
 RELAVO_FROM_LIBCURL(void, curl_slist_free_all, (curl_slist * list), (list))
 
+// The signatures are libcurl's own, an enumeration before the "...". Its values are ints, which
+// pass through va_start unchanged; clang warns of the promotion an enumeration might undergo.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The value's type follows from the option's number, as libcurl itself reads it: a long, an
 // object or function pointer, a file offset, a blob pointer.
 extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)

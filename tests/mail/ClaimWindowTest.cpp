@@ -31,7 +31,7 @@ public:
   using Latency = std::function<qint64(int claimed, int settled)>;
 
   Simulation(qint64 count, Latency latency)
-    : mCount(count), mLatency(std::move(latency)),
+    : mLatency(std::move(latency)),
       mOrder(
         count, [](qint64 position) { return position + 1; },
         [this](const QList<qint64>& records, const Settlement& settled) { return serve(records, settled); }),
@@ -166,7 +166,6 @@ private:
     return states;
   }
 
-  const qint64 mCount;
   const Latency mLatency;
   OrderedClaims mOrder;
   ClaimWindow mWindow;

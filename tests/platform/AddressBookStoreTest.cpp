@@ -253,7 +253,8 @@ print(json.dumps([[c.n.value.family, c.org.value[0], c.adr.value.street, c.adr.v
 )"),
                                          {path})
                              .array();
-  EXPECT_EQ(cards,
-            QJsonArray({QJsonArray{QString::fromUtf8("Müller"), QString::fromUtf8("Bäckerei Grün"),
-                                   QString::fromUtf8("Schönhauser Allee 7"), "Berlin", "10119", "Deutschland"}}));
+  EXPECT_EQ(
+    cards,
+    QJsonArray({QJsonValue(QJsonArray{QString::fromUtf8("Müller"), QString::fromUtf8("Bäckerei Grün"),
+                                      QString::fromUtf8("Schönhauser Allee 7"), "Berlin", "10119", "Deutschland"})}));
 }

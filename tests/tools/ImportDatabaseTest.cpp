@@ -1360,8 +1360,8 @@ TEST_F(ImportDatabase, AFoundPersonsNewJobIsNamed)
   ASSERT_EQ(result.outcome.rows.size(), 5u);
   const char* const hints[] = {
     "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse).",
-    "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Technik Heute“ (Sportredaktion) "
-    "angelegt; Telefon (privat) „0221 5“ ergänzt.",
+    ("Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Technik Heute“ (Sportredaktion) "
+     "angelegt; Telefon (privat) „0221 5“ ergänzt."),
     "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Radio Neu“ angelegt.",
     "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse).",
     "",

@@ -246,9 +246,9 @@ print(json.dumps(out))
   EXPECT_EQ(first["family"].toString(), QString::fromUtf8("Berg, Kühn"));
   EXPECT_EQ(first["given"].toString(), "Anna");
   EXPECT_EQ(first["tel"].toArray(), (QJsonArray{"0171 2", "0228 1"}));
-  EXPECT_EQ(first["adr"].toArray(), (QJsonArray{QJsonArray{"Weg 2; Hof", "Bonn", "53111"}}));
+  EXPECT_EQ(first["adr"].toArray(), (QJsonArray{QJsonValue(QJsonArray{"Weg 2; Hof", "Bonn", "53111"})}));
   const QJsonObject second = list[1].toObject();
   EXPECT_EQ(second["org"].toString(), QString::fromUtf8("Acme; Söhne"));
   EXPECT_EQ(second["adr"].toArray(),
-            (QJsonArray{QJsonArray{"Hauptstr. 1\nHinterhaus", QString::fromUtf8("Köln"), ""}}));
+            (QJsonArray{QJsonValue(QJsonArray{"Hauptstr. 1\nHinterhaus", QString::fromUtf8("Köln"), ""})}));
 }

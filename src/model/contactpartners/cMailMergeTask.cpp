@@ -375,7 +375,7 @@ void cMailMergeTask::askForContacts()
     return;
   // A login that may make no contact is not offered entries it could not store.
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  cGenericModel probe(cTable(cContact::kTableName()));
+  cGenericModel probe{cTable(cContact::kTableName())};
   if (!user || !user->MayCreateModel(probe, false))
     return;
   const bool create =

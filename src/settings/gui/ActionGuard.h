@@ -16,6 +16,30 @@ void Run(const std::function<void()>& action);
 void Report(const std::exception_ptr& failure);
 }  // namespace ActionGuard
 
+namespace ActionGuardDetail {
+// Calls f with the signal's arguments, or with none when it takes none, through ActionGuard::Run.
+// A function template of its own: clang 14 does not see a generic lambda's argument pack through a
+// lambda nested in it.
+template <typename Context, typename Slot, typename... Args>
+void Call(Context* context, const Slot& f, Args&&... args)
+{
+  ActionGuard::Run([&] {
+    if constexpr (std::is_member_function_pointer_v<Slot>) {
+      if constexpr (std::is_invocable_v<const Slot&, Context*, Args&&...>)
+        std::invoke(f, context, std::forward<Args>(args)...);
+      else
+        std::invoke(f, context);
+    } else {
+      (void)context;  // a member function's object only
+      if constexpr (std::is_invocable_v<const Slot&, Args&&...>)
+        f(std::forward<Args>(args)...);
+      else
+        f();
+    }
+  });
+}
+}  // namespace ActionGuardDetail
+
 // Connects a signal to f, run through ActionGuard::Run: a failure of the slot (a refused or lost
 // connection, a failing statement) is reported where it happened and never unwinds through Qt's
 // event delivery. f is a callable or a member function of the context; it takes the signal's
@@ -27,18 +51,7 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Cont
   return QObject::connect(
     sender, signal, context,
     [context, f = std::move(f)](auto&&... args) -> void {
-      ActionGuard::Run([&] {
-        if constexpr (std::is_member_function_pointer_v<Slot>) {
-          if constexpr (std::is_invocable_v<const Slot&, Context*, decltype(args)...>)
-            std::invoke(f, context, std::forward<decltype(args)>(args)...);
-          else
-            std::invoke(f, context);
-        } else if constexpr (std::is_invocable_v<const Slot&, decltype(args)...>) {
-          f(std::forward<decltype(args)>(args)...);
-        } else {
-          f();
-        }
-      });
+      ActionGuardDetail::Call(context, f, std::forward<decltype(args)>(args)...);
     },
     type);
 }

@@ -609,7 +609,7 @@ void CrmDataList::PasteClippedVerteilerIds()
 
 void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu, const std::shared_ptr<cModel>& record)
 {
-  const auto add = [&menu](QMenu& into, const QIcon& icon, const QString& text, const QString& tag) {
+  const auto add = [](QMenu& into, const QIcon& icon, const QString& text, const QString& tag) {
     QAction* item = icon.isNull() ? into.addAction(text) : into.addAction(icon, text);
     item->setData(tag);
     return item;

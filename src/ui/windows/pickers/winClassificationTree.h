@@ -63,6 +63,8 @@ protected:
   virtual void evAfterDrop() {}
   virtual void evChange() {}
   virtual void evTick(int /*row*/, bool /*ticked*/) {}
+  // The host's own double click of a list stays as it is; this is the window's hook.
+  using IF_ModelIDListboxHost::evDoubleClick;
   virtual void evDoubleClick();
 
 private:
