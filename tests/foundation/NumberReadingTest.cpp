@@ -40,6 +40,8 @@ TEST(NumberReading, TheImportAndTheListsReadOneRule)
     {"1.234 567", std::nullopt},
     {"1.234.5", std::nullopt},
     {"12.34.5", std::nullopt},
+    // Groups follow one to three digits, and a point before three digits parts a group.
+    {"1234.567", std::nullopt},
     {"1,5,3", std::nullopt},
     // A number needs its whole digits.
     {",5", std::nullopt},
