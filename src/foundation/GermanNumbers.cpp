@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace GermanNumbers {
 
@@ -145,6 +147,13 @@ std::optional<Leading> ReadLeadingNumber(QStringView text)
   if (end < text.size() && (text[end] == u'.' || text[end] == u',' || isSpaceSeparator(text[end])) &&
       digitAt(text, end + 1))
     return std::nullopt;
+  // Nor is a figure with an exponent ("1,5e-05") the figure before it.
+  if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+    const qsizetype power =
+      end + 1 < text.size() && (text[end + 1] == u'-' || text[end + 1] == u'+') ? end + 2 : end + 1;
+    if (digitAt(text, power))
+      return std::nullopt;
+  }
   return Leading{read->value, end};
 }
 
@@ -176,20 +185,73 @@ QString Grouped(qint64 value)
   return negative ? QLatin1Char('-') + digits : digits;
 }
 
+namespace {
+
+bool allDigits(QStringView part)
+{
+  return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The digits of a float the server wrote with an exponent ("1.5e-05", "1e+20") without it, their
+// point moved digit by digit so that nothing is rounded: whole and fraction, the fraction without
+// trailing zeros. None for any other text.
+std::optional<std::pair<QString, QString>> withoutExponent(QStringView mantissa, QStringView exponent)
+{
+  const qsizetype point = mantissa.indexOf(u'.');
+  const QStringView whole = point < 0 ? mantissa : mantissa.first(point);
+  const QStringView fraction = point < 0 ? QStringView() : mantissa.sliced(point + 1);
+  if (whole.isEmpty() || !allDigits(whole) || !allDigits(fraction) || (point >= 0 && fraction.isEmpty()))
+    return std::nullopt;
+  const qsizetype sign = exponent.startsWith(u'-') || exponent.startsWith(u'+') ? 1 : 0;
+  // Three digits reach beyond every double.
+  const QStringView power = exponent.sliced(sign);
+  if (power.isEmpty() || power.size() > 3 || !allDigits(power))
+    return std::nullopt;
+  const qsizetype shift = exponent.startsWith(u'-') ? -power.toInt() : power.toInt();
+  const QString digits = whole.toString() + fraction.toString();
+  const qsizetype at = whole.size() + shift;
+  QString before, after;
+  if (at <= 0) {
+    after = QString(-at, u'0') + digits;
+  } else if (at >= digits.size()) {
+    before = digits + QString(at - digits.size(), u'0');
+  } else {
+    before = digits.first(at);
+    after = digits.sliced(at);
+  }
+  qsizetype zeros = 0;
+  while (zeros + 1 < before.size() && before[zeros] == u'0')
+    ++zeros;
+  before.remove(0, zeros);
+  if (before.isEmpty())
+    before = QStringLiteral("0");
+  while (after.endsWith(u'0'))
+    after.chop(1);
+  return std::pair{before, after};
+}
+
+}  // namespace
+
 QString FromServerText(QStringView text, bool grouped)
 {
   const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;
-  qsizetype point = text.indexOf(u'.');
-  if (point < 0)
-    point = text.size();
-  const auto allDigits = [](QStringView part) {
-    return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-  };
-  const QStringView whole = text.sliced(digitsFrom, point - digitsFrom);
-  const QStringView fraction = point < text.size() ? text.sliced(point + 1) : QStringView();
-  if (whole.isEmpty() || !allDigits(whole) || !allDigits(fraction) || (point < text.size() && fraction.isEmpty())) {
-    QString other = text.toString();
-    return other.replace(u'.', u',');
+  QString shifted;
+  QStringView whole, fraction;
+  if (const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive); e >= 0) {
+    const auto parts = withoutExponent(text.sliced(digitsFrom, e - digitsFrom), text.sliced(e + 1));
+    if (!parts)
+      return text.toString().replace(u'.', u',');
+    shifted = parts->first + parts->second;
+    whole = QStringView(shifted).first(parts->first.size());
+    fraction = QStringView(shifted).sliced(parts->first.size());
+  } else {
+    qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+      point = text.size();
+    whole = text.sliced(digitsFrom, point - digitsFrom);
+    fraction = point < text.size() ? text.sliced(point + 1) : QStringView();
+    if (whole.isEmpty() || !allDigits(whole) || !allDigits(fraction) || (point < text.size() && fraction.isEmpty()))
+      return text.toString().replace(u'.', u',');
   }
   QString out;
   out.reserve(text.size() + whole.size() / 3);
@@ -199,9 +261,20 @@ QString FromServerText(QStringView text, bool grouped)
       out += u'.';
     out += whole[at];
   }
-  if (point < text.size())
+  if (!fraction.isEmpty())
     out += u',' + fraction.toString();
   return out;
+}
+
+std::optional<double> ReadNonFinite(QStringView text)
+{
+  if (text == u"NaN")
+    return std::numeric_limits<double>::quiet_NaN();
+  if (text == u"Infinity")
+    return std::numeric_limits<double>::infinity();
+  if (text == u"-Infinity")
+    return -std::numeric_limits<double>::infinity();
+  return std::nullopt;
 }
 
 }  // namespace GermanNumbers

@@ -40,7 +40,7 @@ std::optional<double> ReadNumber(const QString& text);
 // The figure a text begins with, by the rule of ReadNumber, blanks before it skipped, and where it
 // ends: "1.234,50 €" is 1234.5 up to its blank. None when the text begins with no figure, or when
 // its figure goes on in a way the rule does not read: in a digit of any script ("1٣", "9.000𝟙") or
-// in a separator before a digit ("12 00", "1.234.5").
+// in a separator before a digit ("12 00", "1.234.5"), or in an exponent ("1,5e-05").
 struct Leading
 {
   double value = 0;
@@ -57,7 +57,13 @@ QString Grouped(qint64 value);
 
 // A number as the database server writes it ("-1234567.50", "84000") in the German form: "," before
 // the fraction and, when grouped, "." between the whole digits' groups of three ("-1.234.567,50").
-// Text of any other form ("NaN", "1e+20") only has its point made a comma.
+// A float with an exponent is written out in full, so that every reader of figures takes it for
+// what it is: "1.5e-05" is "0,000015", "1e+20" "100.000.000.000.000.000.000". Text of any other
+// form ("NaN", "Infinity") only has its point made a comma.
 QString FromServerText(QStringView text, bool grouped);
+
+// The words the server writes for a float or decimal that is no finite number, which FromServerText
+// leaves as they are: "NaN", "Infinity" and "-Infinity" give their value, any other text none.
+std::optional<double> ReadNonFinite(QStringView text);
 
 }  // namespace GermanNumbers

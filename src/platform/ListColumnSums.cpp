@@ -1,6 +1,7 @@
 #include "platform/ListColumnSums.h"
 
 #include "foundation/DoubleExtensions.h"
+#include "foundation/GermanNumbers.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/LocaleReading.h"
 #include "foundation/StringExtensions.h"
@@ -39,6 +40,15 @@ int decimalsOf(const QString& text)
   return digits;
 }
 
+// A cell as a sum reads it: its figure, or the value of a float that is no finite number, which
+// makes the sum none either.
+double valueOf(const QString& text)
+{
+  if (const std::optional<double> special = GermanNumbers::ReadNonFinite(text))
+    return *special;
+  return LocaleReading::CDbl(text);
+}
+
 }  // namespace
 
 double SumAsDouble(const ListRows& rows, int column)
@@ -47,11 +57,15 @@ double SumAsDouble(const ListRows& rows, int column)
     return 0;
   double sum = 0;
   for (int row = 0; row < rows.rowCount(); ++row)
-    sum += LocaleReading::CDbl(rows.cellText(row, column));
+    sum += valueOf(rows.cellText(row, column));
   return sum;
 }
 
-qint64 SumAsInteger(const ListRows& rows, int column) { return qint64(std::llround(SumAsDouble(rows, column))); }
+qint64 SumAsInteger(const ListRows& rows, int column)
+{
+  const double sum = SumAsDouble(rows, column);
+  return std::isfinite(sum) ? qint64(std::llround(sum)) : 0;
+}
 
 bool LooksLikeMoney(const ListRows& rows, int column)
 {
@@ -79,8 +93,13 @@ QString SummaryText(const ListRows& rows, int column)
     money = money && StringExtensions::looksLikeMoney(text);
     integer = integer && StringExtensions::looksLikeInteger(text);
     decimals = std::max(decimals, decimalsOf(text));
-    sum += LocaleReading::CDbl(text);
+    sum += valueOf(text);
   }
+  // Written as the server writes such a value in the cells.
+  if (std::isnan(sum))
+    return QStringLiteral("NaN");
+  if (std::isinf(sum))
+    return sum > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   if (filled && money)
     return DoubleExtensions::getAsMoneyString(sum);
   if (filled && integer)

@@ -40,7 +40,12 @@ TEST(NumberReading, TheImportAndTheListsReadOneRule)
     {"1.234 567", std::nullopt},
     {"1.234.5", std::nullopt},
     {"12.34.5", std::nullopt},
+    // Groups follow one to three digits, and a point before three digits parts a group.
+    {"1234.567", std::nullopt},
     {"1,5,3", std::nullopt},
+    // An exponent is no part of the rule, and its mantissa is not the number.
+    {"1.5e-05", std::nullopt},
+    {"1,5E+3", std::nullopt},
     // A number needs its whole digits.
     {",5", std::nullopt},
     {"- 3", std::nullopt},
@@ -86,6 +91,12 @@ TEST(NumberReading, TheServersNumbersAreShownGermanAndReadBackAlike)
     {"1500.50", "1.500,50", "1500,50"},
     {"-0.25", "-0,25", "-0,25"},
     {"9223372036854775807", "9.223.372.036.854.775.807", "9223372036854775807"},
+    // Floats with an exponent, written out.
+    {"1.5e-05", "0,000015", "0,000015"},
+    {"-2.5e-07", "-0,00000025", "-0,00000025"},
+    {"1e+20", "100.000.000.000.000.000.000", "100000000000000000000"},
+    {"1.2345e+16", "12.345.000.000.000.000", "12345000000000000"},
+    {"9.87654321e+02", "987,654321", "987,654321"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
@@ -95,9 +106,15 @@ TEST(NumberReading, TheServersNumbersAreShownGermanAndReadBackAlike)
     EXPECT_EQ(LocaleReading::ReadNumber(QString::fromLatin1(c.grouped)), server.toDouble());
     EXPECT_EQ(LocaleReading::ReadNumber(QString::fromLatin1(c.plain)), server.toDouble());
   }
-  for (const char* other : {"NaN", "Infinity", "1.5e+20", "1.", ".5"})
+  for (const char* other : {"NaN", "Infinity", "-Infinity", "1.", ".5", "1.5e", "1.5e+1234", "e+05", "1.e+05"})
     EXPECT_EQ(GermanNumbers::FromServerText(QString::fromLatin1(other), true),
               QString::fromLatin1(other).replace('.', ','))
       << other;
+  // The words of a value that is no finite number read back as that value, and only they.
+  EXPECT_TRUE(std::isnan(GermanNumbers::ReadNonFinite(u"NaN").value_or(0)));
+  EXPECT_EQ(GermanNumbers::ReadNonFinite(u"Infinity"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(GermanNumbers::ReadNonFinite(u"-Infinity"), -std::numeric_limits<double>::infinity());
+  for (const char* other : {"nan", "inf", "Infinity ", "1", ""})
+    EXPECT_EQ(GermanNumbers::ReadNonFinite(QString::fromLatin1(other)), std::nullopt) << other;
   QLocale::setDefault(before);
 }

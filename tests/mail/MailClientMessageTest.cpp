@@ -250,9 +250,11 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
   });
 }
 
-// Preformatted text ends where its element ends, as HTML 5 ends it: at its own end tag, at the end
-// of the block or cell it stands in when it has none, at the end of the mail when nothing ends it;
-// an end tag with a table between it and its "pre" ends nothing. What follows reads as text again.
+// Preformatted text ("pre", and "listing" alike) ends where its element ends, as HTML 5 ends it: at
+// its own end tag, at the end of the block or cell it stands in when it has none, at the end of the
+// mail when nothing ends it (a list item that follows stands in it). An end tag with a table between
+// it and its "pre" ends nothing, nor does that of an element a list item has ended. What follows
+// reads as text again.
 TEST(MailPlainText, PreformattedTextEndsWithItsElement)
 {
   expectPlainTexts({
@@ -263,6 +265,19 @@ TEST(MailPlainText, PreformattedTextEndsWithItsElement)
      "10:00  Einlass\n\nSaal 3\n\nGrüße aus Köln"},
     {"nothing, to the end", "<p>Ablauf:</p><pre>10:00  Einlass\n10:30  Begrüßung – Saal 3",
      "Ablauf:\n\n10:00  Einlass\n10:30  Begrüßung – Saal 3"},
+    {"a listing's end tag, as a pre's", "<listing>\n10:00  Einlass</listing><p>Grüße   aus\n  Köln</p>",
+     "10:00  Einlass\n\nGrüße aus Köln"},
+    {"not the next item of its list, which stands in it",
+     "<ul><li><pre>10:00  Einlass<li>Saal   3</ul>Grüße   aus  Köln",
+     "-\n\n10:00  Einlass\n- Saal   3\n\nGrüße aus Köln"},
+    // A list item ends the one before, and the block it stands in; an end tag of that block then
+    // reaches nothing.
+    {"not the end of a block a list item has ended",
+     "<ul><li><div>Ablauf<li><pre>10:00  Einlass</div>Saal   3</ul>Grüße   aus  Köln",
+     "-\nAblauf\n-\n\n10:00  EinlassSaal   3\n\nGrüße aus Köln"},
+    {"not the end of a term a definition has ended",
+     "<dl><dt>Ablauf<dd><pre>10:00  Einlass</dt>Saal   3</dl>Grüße   aus  Köln",
+     "Ablauf\n\n10:00  EinlassSaal   3\n\nGrüße aus Köln"},
     {"within another", "<pre>A  <pre>B  </pre>C  </pre>Grüße   aus  Köln", "A  \n\nB  \n\nC  \n\nGrüße aus Köln"},
     {"an end tag that cannot reach it",
      "<pre>A  B<table><tr><td>C</pre>  D</td></tr></table>E  F</pre>Grüße   aus  Köln",

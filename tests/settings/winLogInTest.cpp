@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -406,6 +409,99 @@ TEST_F(winLogInTest, ASilentServerNeverHangsTheLogin)
   EXPECT_TRUE(mUI->messages()[0].message.contains("nicht innerhalb von 2 Sekunden"));
   EXPECT_FALSE(cCurUser::current());
   EXPECT_TRUE(dialog.mUserCancelled);
+}
+
+namespace {
+
+// A database server that refuses every login with one error: it declines SSL and answers the
+// login's start with a FATAL error of the code, as a server does that is starting up or lacks the
+// database. Its connections are counted.
+class RefusingServer
+{
+public:
+  RefusingServer(const QHostAddress& address, quint16 port, const char* sqlState, const char* text)
+  {
+    const std::pair<char, const char*> parts[] = {{'S', "FATAL"}, {'V', "FATAL"}, {'C', sqlState}, {'M', text}};
+    QByteArray fields;
+    for (const auto& [field, value] : parts)
+      fields += field + QByteArray(value) + '\0';
+    fields += '\0';
+    mRefusal = 'E' + bigEndian(quint32(fields.size() + 4)) + fields;
+    mListening = mServer.listen(address, port);
+    QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = mServer.nextPendingConnection()) {
+        ++mConnections;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(*socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  bool listening() const { return mListening; }
+  quint16 port() const { return mServer.serverPort(); }
+  int connections() const { return mConnections; }
+
+private:
+  static QByteArray bigEndian(quint32 value)
+  {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, sizeof bytes);
+  }
+  void answer(QTcpSocket& socket)
+  {
+    QByteArray& pending = mPending[&socket];
+    pending += socket.readAll();
+    while (pending.size() >= 8) {
+      const auto at = [&](int i) { return quint32(quint8(pending[i])); };
+      const quint32 length = at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
+      if (quint32(pending.size()) < length)
+        return;
+      const quint32 code = at(4) << 24 | at(5) << 16 | at(6) << 8 | at(7);
+      pending.remove(0, qsizetype(length));
+      // SSL or GSS encryption asked for: declined, the login goes on in the clear.
+      if (length == 8 && (code == 80877103 || code == 80877104)) {
+        socket.write("N");
+        continue;
+      }
+      socket.write(mRefusal);
+      socket.disconnectFromHost();
+      return;
+    }
+  }
+
+  QTcpServer mServer;
+  bool mListening = false;
+  QByteArray mRefusal;
+  int mConnections = 0;
+  std::map<QTcpSocket*, QByteArray> mPending;
+};
+
+}  // namespace
+
+// libpq tries more than once where it has more to try: the next of several servers when the first
+// is starting up. The login names the reason of the attempt that ended it, the last one.
+TEST_F(winLogInTest, TheReasonNamedIsThatOfTheLastServerTried)
+{
+  RefusingServer starting(QHostAddress(QStringLiteral("127.0.0.1")), 0, "57P03", "the database system is starting up");
+  ASSERT_TRUE(starting.listening());
+  RefusingServer withoutDatabase(QHostAddress(QStringLiteral("127.0.0.2")), starting.port(), "3D000",
+                                 "database does not exist");
+  ASSERT_TRUE(withoutDatabase.listening());
+  winLogIn dialog;
+  LoginScript script(dialog, {
+                               attempt("127.0.0.1,127.0.0.2", starting.port(), "wer", "auch-immer"),
+                               [](winLogIn& shown) { shown.OKCancelControl1->LeftButton()->click(); },
+                             });
+  dialog.getCurUser();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(starting.connections(), 1);
+  EXPECT_EQ(withoutDatabase.connections(), 1);
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  const QString message = mUI->messages()[0].message;
+  EXPECT_TRUE(message.startsWith("Die Datenbank gibt es auf diesem Server nicht. Stimmt ihr Name?\n\n"))
+    << message.toStdString();
+  EXPECT_TRUE(message.contains("starting up") && message.contains("database does not exist")) << message.toStdString();
+  EXPECT_FALSE(message.contains("57P03") || message.contains("3D000")) << message.toStdString();
+  EXPECT_FALSE(cCurUser::current());
 }
 
 TEST_F(winLogInTest, CancelEndsTheLoopWithoutAUser)

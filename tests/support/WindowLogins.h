@@ -23,6 +23,7 @@ enum class Kind {
   AllRights,       // every right to records and lists
   ReadOnly,        // no right to create, change or delete anything
   OwnRecordsOnly,  // creates records and lists, changes and deletes only those its person made
+  CreateOnly,      // creates records, and changes and deletes none, not even its own
 };
 
 struct Login
@@ -42,6 +43,8 @@ inline const char* rightsOf(Kind kind)
     return "false,false,false,false,false,false,false,false,false,false";
   case Kind::OwnRecordsOnly:
     return "true,true,true,true,true,true,true,true,true,true";
+  case Kind::CreateOnly:
+    return "true,false,false,false,false,false,false,false,false,false";
   }
   return "";
 }
@@ -51,7 +54,7 @@ inline const Login& Get(Kind kind)
   static std::map<Kind, Login> logins;
   if (const auto made = logins.find(kind); made != logins.end())
     return made->second;
-  static const char* const kSurnames[] = {"Allesdarf", "Nurleser", "Eigenes"};
+  static const char* const kSurnames[] = {"Allesdarf", "Nurleser", "Eigenes", "Nurneues"};
   const QString surname = QString::fromLatin1(kSurnames[int(kind)]);
   Login& login = logins[kind];
   login.name = QStringLiteral("Fenster ") + surname;

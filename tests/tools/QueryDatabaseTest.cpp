@@ -8,8 +8,13 @@
 #include "db/cRecordSet.h"
 #include "tools/QueryFields.h"
 #include "tools/cQueryEditorQuery.h"
+#include "tools/gui/cComparatorPopup.h"
+#include "tools/gui/cQueryFieldPopup.h"
+#include "tools/gui/winQuery.h"
 
+#include <QLineEdit>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,41 @@ TEST_F(QueryDatabase, FieldsFindWhatTheyName)
     // Persons outside the fixture carry no "Notiz" of ours; only the fixture's are compared.
     EXPECT_EQ(found, c.ids);
   }
+}
+
+// A clippings search made in the editor, its second row added with "+": each row searches its own
+// clippings field, and together they find the clipping that both describe and neither of those
+// only one of them does.
+TEST_F(QueryDatabase, AClippingsSearchOfTwoRowsFindsByBoth)
+{
+  TestDatabase::instance().exec(R"SQL(
+INSERT INTO companies (id, name, istkunde) VALUES (80202, 'Stadtwerke Nord', true), (80203, 'Bäckerei Süd', true);
+INSERT INTO clippings (id, headline, companies_id, thema) VALUES
+  (80501, 'Wahl im Norden', 80202, 'Kommunalwahl'), (80502, 'Derby', 80202, 'Sport'),
+  (80503, 'Brötchen zur Wahl', 80203, 'Kommunalwahl');
+INSERT INTO clippings_companies (id, companies_id, clippings_id) VALUES (80601, 80201, 80501), (80602, 80201, 80502),
+  (80603, 80201, 80503);
+)SQL");
+  const auto removeClippings = qScopeGuard([] {
+    plainQuery("delete from clippings where id between 80501 and 80503");
+    plainQuery("delete from companies where id in (80202, 80203)");
+  });
+  winQuery editor{cModelIDSelection()};
+  editor.InitSearch(QStringLiteral("clippings"), QString());
+  editor.BB_More->click();
+  cQueryFieldPopup* added = editor.row(1).PU_Field;
+  added->SetLine(added->findText(QStringLiteral("Thema")));
+  ASSERT_EQ(added->currentText(), "Thema");
+  ASSERT_NE(added->SelectedField(), nullptr);
+  EXPECT_EQ(added->SelectedField()->clippings, "f_lowerutf8(cl_Qeditor.\"Thema\") SYS_COMPWITHVALUE");
+  EXPECT_EQ(editor.row(1).PU_Comparator->currentText(), "beginnt mit") << "the added row is set up for its field";
+  ASSERT_EQ(editor.row(0).PU_Field->currentText(), "Kunde");
+  editor.row(0).TF_Value->setText(QStringLiteral("stadtwerke"));
+  editor.row(1).TF_Value->setText(QStringLiteral("kommunal"));
+  ASSERT_TRUE(editor.ExecuteQuery());
+  const cQueryEditorQuery query = editor.QueryEditorQuery();
+  ASSERT_TRUE(query.HasClippingsQuery());
+  EXPECT_EQ(fixtureIds(query.FindIds(*mDb, Kind::Clippings)), (std::vector<qint64>{80601}));
 }
 
 // "oder" rows cannot reach past the restriction; an empty selection finds nothing.

@@ -401,16 +401,21 @@ TEST_F(RecordList, SummaryRowStaysLastAndDateHeadingsSortByDay)
 
 // The server's whole numbers and decimals are shown as the summary row writes its sums, grouped by
 // three, so that a column's cells and its sum read alike; ids and years are no amounts and keep
-// their digits together.
+// their digits together. A float the server writes with an exponent is shown and summed as the
+// figure it is, and one that is no finite number makes its sum none either.
 TEST_F(RecordList, FiguresAreGroupedAsTheirSumIsAndIdsAndYearsAreNot)
 {
   cFlatRecordSetDisplayer displayer(mList, nullptr, std::nullopt);
-  displayer.setSummaryFields({QStringLiteral("Auflage"), QStringLiteral("Wert"), QStringLiteral("Quote")});
+  displayer.setSummaryFields({QStringLiteral("Auflage"), QStringLiteral("Wert"), QStringLiteral("Quote"),
+                              QStringLiteral("Anteil"), QStringLiteral("Spanne"), QStringLiteral("Faktor")});
   mList->setHasHeading(true);
   displayer.Display(select(QStringLiteral(
-    "select * from (values (84000, 1500.50::numeric(12, 2), 0.5::float8, 2026, 2026, 94311, 'personen:1'),"
-    " (1178000, 999.99, 12.25, 2025, 1999, 5, 'personen:2'), (NULL, NULL, NULL, NULL, NULL, NULL, 'personen:3'))"
-    " v(\"Auflage\", \"Wert\", \"Quote\", \"Jahr\", erscheinungsjahr, kunden_id, model_id)")));
+    "select * from (values (84000, 1500.50::numeric(12, 2), 0.5::float8, 2026, 2026, 94311, 1.5e-05::float8, "
+    "'Infinity'::float8, 'NaN'::float4, 'personen:1'),"
+    " (1178000, 999.99, 12.25, 2025, 1999, 5, 2.5e-05, 1e+20, 2, 'personen:2'),"
+    " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'personen:3'))"
+    " v(\"Auflage\", \"Wert\", \"Quote\", \"Jahr\", erscheinungsjahr, kunden_id, \"Anteil\", \"Spanne\", "
+    "\"Faktor\", model_id)")));
   show();
   ASSERT_EQ(mList->ListCount(), 4);
   const auto column = [&](int c) {
@@ -425,6 +430,9 @@ TEST_F(RecordList, FiguresAreGroupedAsTheirSumIsAndIdsAndYearsAreNot)
   EXPECT_EQ(column(3), "2026|2025||");
   EXPECT_EQ(column(4), "2026|1999||");
   EXPECT_EQ(column(5), "94311|5||");
+  EXPECT_EQ(column(6), "0,000015|0,000025||0,000040");
+  EXPECT_EQ(column(7), "Infinity|100.000.000.000.000.000.000||Infinity");
+  EXPECT_EQ(column(8), "NaN|2||NaN");
 }
 
 // The headings that make a date column, in any case; others do not.

@@ -796,6 +796,59 @@ TEST_F(winClippingTest, TheJournalistMenuAndTheMediaButtonsFollowTheLoginsRight)
   }
 }
 
+// A login that may make clippings and change none: its new clipping is its own to fill until the
+// first save, so it gets its journalist, its document and its medium as from a login that may
+// change it (the window's fields stay off for it), and the save stores them all.
+TEST_F(winClippingTest, ALoginThatMayOnlyMakeClippingsFillsItsNewOne)
+{
+  const qint64 person = id("insert into personen (vorname, nachname) values ('Nele', 'Neuling') returning id");
+  const qint64 medium = company("Neu Medium");
+  QTemporaryDir folder;
+  QFile file(folder.filePath("Beleg.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("Beleg") == 5);
+  file.close();
+  const auto restore = qScopeGuard([this] {
+    closeRecordWindows(*mUi);
+    IF_CurrentUser::install(mRights);
+    WindowLogins::Connect();
+  });
+  IF_CurrentUser::install(WindowLogins::User(WindowLogins::Kind::CreateOnly));
+  Cacheable::Reset();
+  auto* window = show(cModel::CreateNew<cClipping>());
+  ASSERT_TRUE(window);
+
+  mMenus->choose("Journalist zuteilen");
+  mPick = cModelID("personen:" + number(person));
+  window->BT_AssignJournalist_evAction();
+  ASSERT_FALSE(mMenus->menus.empty());
+  EXPECT_EQ(mMenus->menus.back().texts(), QStringList{"Journalist zuteilen"});
+  EXPECT_EQ(window->TF_Journalist()->text(), "Nele Neuling");
+
+  mMenus->choose("Dokument zuteilen");
+  mUi->answerFile(file.fileName());
+  window->BT_DocAction_evAction();
+  EXPECT_EQ(mMenus->menus.back().texts(), QStringList{"Dokument zuteilen"});
+  EXPECT_TRUE(window->TF_DocumentName()->text().contains("Beleg.txt"))
+    << window->TF_DocumentName()->text().toStdString();
+
+  ActionBar* bar = window->cc_Medien()->ActionBar();
+  EXPECT_TRUE(bar->addButtonEnabled());
+  EXPECT_TRUE(bar->isEnabled());
+  mPicked.clear();
+  mPick = cModelID("companies:" + number(medium));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(ActionBar::kSlotWidth / 2, bar->height() / 2));
+  EXPECT_EQ(mPicked, std::vector<winClipping::Pick>{winClipping::Pick::Medium});
+  EXPECT_EQ(window->cc_Medien()->LB()->ListCount(), 1);
+
+  EXPECT_TRUE(mUi->messages().empty()) << "nothing refused";
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select string_agg(concat_ws('|', d.name, cc.companies_id), ',') from clippings cl join "
+                       "documents d on d.id = cl.documents_id join clippings_companies cc on cc.clippings_id = cl.id "
+                       "where cl.personen_id = " +
+                       number(person)),
+            "Beleg.txt|" + number(medium));
+}
+
 // Opening the document and saving a copy of it are reading: every login reads the stored document,
 // the ones that may not change the clipping from a menu of only these two; assigning and removing
 // stay theirs who may, and pushed past the menu, the window tells why and queues nothing.

@@ -369,6 +369,10 @@ void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
   const bool mayChange = mayChangeClipping(false);
   cc_Medien()->ActionBar()->setAddButtonEnabled(mayChange);
   cc_Medien()->ActionBar()->setRemoveButtonEnabled(mayChange);
+  // A new clipping is its maker's to fill, also for a login that may change no stored clipping and
+  // so sees the window's fields off: its media as its journalist and its document.
+  if (mayChange && !cc_Medien()->isEnabled())
+    cc_Medien()->setEnabled(true);
   if (c.IsNew()) {
     setWindowTitle(QStringLiteral("Neues Clipping"));
     UnitOfWork()->RegisterAsNew(mClipping);
