@@ -3,6 +3,7 @@
 // that may change its own records only and the shared demonstration login, in every database they
 // may connect to.
 #include "NotificationListener.h"
+#include "ProcessEventsUntil.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
@@ -215,6 +216,76 @@ TEST_F(LoginBounds, ASessionsOwnMemoryIsBoundedAndNoParallelPlanGoesAroundIt)
   for (int row = 0; row < PQntuples(plan.get()); ++row)
     lines += QString::fromUtf8(PQgetvalue(plan.get(), row, 0)) + '\n';
   EXPECT_FALSE(lines.contains("Parallel")) << lines.toStdString();
+}
+
+// Every login may write into the program's log, so what one login writes there is bounded: an
+// entry, and what all its sessions write in 24 hours. A refused entry is neither stored nor
+// counted, and the refusal says why.
+TEST_F(LoginBounds, WhatALoginWritesToTheLogIsBoundedByEntryAndByDay)
+{
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  // The login's count starts afresh and is gone after the test, whatever else it writes.
+  const QString forgetCount = "delete from rv_log_written where usename = " + sqlLiteral(sNobody);
+  sqlValue(owner.get(), forgetCount);
+  const auto forget = qScopeGuard([&] { sqlValue(owner.get(), forgetCount); });
+  const PgConnPtr nobody = as(sNobody);
+  const auto entries = [&] {
+    return sqlValue(owner.get(), "select count(*) from rv_log where usename = " + sqlLiteral(sNobody)).toInt();
+  };
+  const int entriesBefore = entries();
+
+  // The login's sessions count in turn: one that keeps its transaction open makes the others wait,
+  // and nobody else.
+  const PgConnPtr again = as(sNobody);
+  sqlValue(nobody.get(), "begin; select f_log('')");
+  ASSERT_EQ(PQsendQuery(again.get(), "select f_log('')"), 1);
+  const QString waiting = "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and pid = " +
+                          QString::number(PQbackendPID(again.get()));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sqlValue(owner.get(), waiting) == "1"; }, 30000));
+  EXPECT_EQ(sqlValue(as(sShared).get(), "select f_log('')"), "t");
+  sqlValue(nobody.get(), "commit");
+  QString waited;
+  while (PGresult* result = PQgetResult(again.get())) {
+    if (PQresultStatus(result) == PGRES_TUPLES_OK)
+      waited = QString::fromLatin1(PQgetvalue(result, 0, 0));
+    PQclear(result);
+  }
+  EXPECT_EQ(waited, "t");
+
+  // An entry holds 10 000 characters, whatever their bytes.
+  EXPECT_EQ(sqlValue(nobody.get(), "select f_log(repeat('ä', 10000))"), "t");
+  const SqlOutcome tooLong = trySql(nobody.get(), "select f_log(repeat('x', 10001))");
+  EXPECT_EQ(tooLong.sqlState, "22001");
+  EXPECT_TRUE(tooLong.message.contains(QStringLiteral("höchstens 10 000 Zeichen"))) << tooLong.message.toStdString();
+  // Texts of a few MB, again and again, leave the log as it was.
+  const QString logSize = "select pg_total_relation_size('rv_log')";
+  const qint64 before = sqlValue(owner.get(), logSize).toLongLong();
+  for (int call = 0; call < 8; ++call)
+    EXPECT_EQ(trySql(nobody.get(), QStringLiteral("select f_log((select string_agg(md5((g * %1)::text), '') "
+                                                  "from generate_series(1, 150000) g))")
+                                     .arg(call + 1))
+                .sqlState,
+              "22001");
+  EXPECT_LT(sqlValue(owner.get(), logSize).toLongLong() - before, 1 << 20);
+
+  // 1 MB (1 000 000 bytes) of text in 24 hours, all the login's sessions together: with the
+  // 20 000 bytes above, 98 entries of 10 000 more.
+  EXPECT_EQ(sqlValue(nobody.get(), "select count(f_log(repeat('x', 10000))) from generate_series(1, 49)"), "49");
+  EXPECT_EQ(sqlValue(again.get(), "select count(f_log(repeat('x', 10000))) from generate_series(1, 49)"), "49");
+  const SqlOutcome full = trySql(nobody.get(), "select f_log('x')");
+  EXPECT_EQ(full.sqlState, "53400");
+  EXPECT_TRUE(full.message.contains(QStringLiteral("höchstens 1 000 Einträge und 1 MB Text in 24 Stunden")))
+    << full.message.toStdString();
+  EXPECT_EQ(trySql(again.get(), "select f_log('x')").sqlState, "53400");
+  // Another login writes as before.
+  EXPECT_EQ(sqlValue(as(sShared).get(), "select f_log('von Doris')"), "t");
+
+  // 24 hours later the login writes again: 1 000 entries, empty ones too, and no more.
+  sqlValue(owner.get(),
+           "update rv_log_written set since = since - interval '24 hours' where usename = " + sqlLiteral(sNobody));
+  EXPECT_EQ(sqlValue(nobody.get(), "select count(f_log('')) from generate_series(1, 1000)"), "1000");
+  EXPECT_EQ(trySql(again.get(), "select f_log('')").sqlState, "53400");
+  EXPECT_EQ(entries() - entriesBefore, 2 + 1 + 98 + 1000);
 }
 
 // PostgreSQL bounds a session, not a login: the README says what one login may hold at once, in the
