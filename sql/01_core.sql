@@ -15,14 +15,50 @@ CREATE TABLE rv_log (
   message text
 );
 
+-- What each login wrote into the log in its current 24 hours, which begin with its first entry
+-- after the last ones ended (f_log).
+CREATE TABLE rv_log_written (
+  usename text PRIMARY KEY,
+  since timestamptz NOT NULL,
+  entries integer NOT NULL,
+  bytes bigint NOT NULL
+);
+
 -- A line of text from a client into the server's log table; an empty text is stored as NULL.
 -- The only way into the log: it names the login and the process itself, so no line can be
--- written in someone else's name.
+-- written in someone else's name. Every login may call it, so what one login writes is bounded,
+-- or a few calls with texts of many MB would fill the server's disk: an entry holds at most
+-- 10 000 characters, and one login writes at most 1 000 entries and 1 MB of text in 24 hours,
+-- all its sessions together; the program's own lines (cPGDatabase::Log) are short. A refused
+-- entry is not stored and not counted. The login's row of rv_log_written stays locked
+-- until the caller's transaction ends, so that its sessions count in turn; nobody else waits.
 CREATE FUNCTION f_log(p_message text) RETURNS boolean
-LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
-  INSERT INTO public.rv_log (usename, backend_pid, message)
-  VALUES (session_user, pg_backend_pid(), nullif(p_message, ''));
-  SELECT true;
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_message text := nullif(p_message, '');
+  v_now timestamptz := statement_timestamp();
+  v_written public.rv_log_written%ROWTYPE;
+BEGIN
+  IF length(v_message) > 10000 THEN
+    RAISE EXCEPTION 'Ein Eintrag des Protokolls hat höchstens 10 000 Zeichen, dieser hat %.', length(v_message)
+      USING ERRCODE = 'string_data_right_truncation';
+  END IF;
+  INSERT INTO public.rv_log_written AS w (usename, since, entries, bytes)
+  VALUES (session_user, v_now, 1, coalesce(octet_length(v_message), 0))
+  ON CONFLICT (usename) DO UPDATE
+    SET since = CASE WHEN w.since > v_now - interval '24 hours' THEN w.since ELSE v_now END,
+        entries = CASE WHEN w.since > v_now - interval '24 hours' THEN w.entries + 1 ELSE 1 END,
+        bytes = CASE WHEN w.since > v_now - interval '24 hours' THEN w.bytes + excluded.bytes ELSE excluded.bytes END
+  RETURNING * INTO v_written;
+  IF v_written.entries > 1000 OR v_written.bytes > 1000000 THEN
+    RAISE EXCEPTION 'Das Protokoll nimmt von »%« bis % keinen Eintrag mehr an: ein Zugang schreibt dort höchstens '
+                    '1 000 Einträge und 1 MB Text in 24 Stunden.',
+      session_user, to_char(v_written.since + interval '24 hours', 'DD.MM.YYYY HH24:MI')
+      USING ERRCODE = 'configuration_limit_exceeded';
+  END IF;
+  INSERT INTO public.rv_log (usename, backend_pid, message) VALUES (session_user, pg_backend_pid(), v_message);
+  RETURN true;
+END
 $$;
 
 -- The check of a record's own change or delete in a unit of work: a statement that touched no row

@@ -74,9 +74,9 @@ $$;
 -- The salutation replacements are only read by the program; administrators maintain them.
 REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON briefanreden_convert_set, briefanreden_convert_line FROM relavo_users;
 
--- The log is written only through f_log, which names login and process itself, and read only by
--- administrators.
-REVOKE ALL ON rv_log FROM relavo_users;
+-- The log is written only through f_log, which names login and process itself and counts what
+-- each login wrote, and read only by administrators.
+REVOKE ALL ON rv_log, rv_log_written FROM relavo_users;
 
 -- Written and read only by the server functions that put removed list entries back.
 REVOKE ALL ON stamp_restoring, verteiler_removed_entries FROM relavo_users;

@@ -1,8 +1,9 @@
 -- No table of the program is read by a parallel plan. The hash tables of a parallel plan lie in
--- shared memory, outside the bound of a server process's own memory (scripts/pg-cluster), and grow
--- with work_mem, which any login may set: one session could fill the server's memory with them.
--- The program's statements are short and gain nothing from parallel workers. Runs after every file
--- that makes tables.
+-- shared memory, outside the bound of a server process's own memory, and grow with work_mem, which
+-- any login may set. The server is the guard (scripts/pg-cluster: no parallel worker starts, and
+-- what a process maps in all is bounded), as a login may still have a parallel plan made over the
+-- catalogs or without any table; this keeps the program's own statements, which are short and
+-- gain nothing from workers, out of such plans. Runs after every file that makes tables.
 DO $$
 DECLARE
   v_rel regclass;

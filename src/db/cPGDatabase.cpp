@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
 #include "db/DatabaseSettings.h"
 #include "db/ListSQL.h"
@@ -750,9 +751,19 @@ void cPGDatabase::setStructureVersion(int version)
 
 bool cPGDatabase::Log(const QString& text)
 {
-  // An empty text goes to the server as NULL.
-  return DB::getUserConnection(true, true)
-    ->sqlExecute(QStringLiteral("Select f_log($1)"), QStringList{text.isEmpty() ? QString() : text});
+  // An empty text goes to the server as NULL. The server takes so much of a login's log and no
+  // more (an entry's length, the entries of a day): a line it refuses goes to the local log with
+  // the reason, and the caller's work goes on.
+  try {
+    return DB::getUserConnection(true, true)
+      ->sqlExecute(QStringLiteral("Select f_log($1)"), QStringList{text.isEmpty() ? QString() : text});
+  } catch (const DatabaseException& e) {
+    if (e.sqlState() != QLatin1String("22001") && e.sqlState() != QLatin1String("53400"))
+      throw;
+    ExceptionHelpers::LogError(QStringLiteral("Serverprotokoll: ") + ExceptionHelpers::Message(e) + QLatin1Char('\n') +
+                               text.left(1000));
+    return false;
+  }
 }
 
 PgResultPtr cPGDatabase::getFieldSchema(const QString& tableName)

@@ -189,7 +189,8 @@ public:
   // The schema version in table system (read on the user connection, written on this one).
   int StructureVersion();
   void setStructureVersion(int version);
-  // Hands a line of text to the server log (on the user connection).
+  // Hands a line of text to the server log (on the user connection); false when the server
+  // refused it as beyond what one login may write there, which then goes to the local log.
   bool Log(const QString& text);
   // One row per live column of a table: attname, atttypid, attnotnull, attlen, atttypmod.
   PgResultPtr getFieldSchema(const QString& tableName);

@@ -6,6 +6,7 @@
 #include "db/DatabaseSettings.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 
@@ -921,6 +922,42 @@ TEST_F(Connection, SmallServices)
   QString otherKey;
   std::thread([&] { otherKey = db->getConnectionKey(); }).join();
   EXPECT_NE(otherKey, "0");
+  DB::reset();
+}
+
+// The server's log takes so much of a login and no more: a line it refuses (too long, or beyond
+// the login's entries of a day) goes to the local log with the reason, the call says so, and the
+// session goes on.
+TEST_F(Connection, ALineTheServerLogRefusesGoesToTheLocalLog)
+{
+  setLogin(sRole);
+  auto db = DB::getUserConnection(true, true);
+  const QString role = QStringLiteral("'") + QString(sRole).replace('\'', QStringLiteral("''")) + '\'';
+  QStringList logged;
+  const auto previous = ExceptionHelpers::SetLogSink([&logged](const QString& line) { logged << line; });
+  const auto restore = qScopeGuard([&] {
+    ExceptionHelpers::SetLogSink(previous);
+    TestDatabase::instance().exec("delete from rv_log_written where usename = " + role);
+  });
+
+  EXPECT_FALSE(db->Log(QString(10001, u'x')));
+  TestDatabase::instance().exec("insert into rv_log_written values (" + role +
+                                ", now(), 1000, 0) on conflict (usename) do update set since = now(), entries = 1000");
+  EXPECT_FALSE(db->Log(QStringLiteral("Zeile über den Tag hinaus")));
+  ASSERT_EQ(logged.size(), 2);
+  EXPECT_TRUE(
+    logged[0].startsWith(QStringLiteral("Serverprotokoll: Ein Eintrag des Protokolls hat höchstens 10 000 "
+                                        "Zeichen, dieser hat 10001.\n")))
+    << logged[0].toStdString();
+  EXPECT_TRUE(logged[1].startsWith(QStringLiteral("Serverprotokoll: Das Protokoll nimmt von ")))
+    << logged[1].toStdString();
+  EXPECT_TRUE(logged[1].endsWith(QStringLiteral("\nZeile über den Tag hinaus"))) << logged[1].toStdString();
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message like 'Zeile über%' or length(message) > 10000"), "0");
+
+  TestDatabase::instance().exec("update rv_log_written set since = now() - interval '24 hours' where usename = " +
+                                role);
+  EXPECT_TRUE(db->Log(QStringLiteral("am nächsten Tag")));
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message = 'am nächsten Tag' and usename = " + role), "1");
   DB::reset();
 }
 
