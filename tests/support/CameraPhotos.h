@@ -1,0 +1,64 @@
+#pragma once
+
+// Photos as cameras and phones write them, for the tests of what reads pictures from outside:
+// JPEGs of a camera's size and portraits that a phone stores on their side with an EXIF
+// orientation, and a picture whose data breaks off.
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+
+namespace CameraPhotos {
+
+inline const QColor kRed(220, 30, 30);
+inline const QColor kBlue(30, 60, 220);
+
+// A JPEG of that size as its file stores it: red in its left half, blue in its right. With
+// orientation 6 (EXIF: turn 90° clockwise to show it, as a phone writes a portrait taken upright)
+// it is seen standing, red above and blue below.
+inline QByteArray Jpeg(QSize stored, int orientation = 0)
+{
+  QImage image(stored, QImage::Format_RGB888);
+  image.fill(kBlue);
+  QPainter(&image).fillRect(0, 0, stored.width() / 2, stored.height(), kRed);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  if (orientation == 0)
+    return bytes;
+  // An APP1 segment right after the start marker: "Exif", a big-endian TIFF header and one
+  // directory of one entry, Orientation (0x0112), a SHORT.
+  const QByteArray tiff = QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8) + QByteArray("\x00\x01", 2) +
+                          QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8) + char(0) + char(orientation) +
+                          QByteArray(2, '\0') + QByteArray(4, '\0');
+  const QByteArray exif = QByteArray("Exif\x00\x00", 6) + tiff;
+  const int length = int(exif.size()) + 2;
+  bytes.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif);
+  return bytes;
+}
+
+// A camera's photo of 45 megapixels (8192 × 5504), more than Qt's readers decode whole.
+inline QByteArray CameraJpeg() { return Jpeg(QSize(8192, 5504)); }
+
+// A phone's portrait, 3024 × 4032 as seen, stored as 4032 × 3024 with orientation 6.
+inline QByteArray PhonePortrait() { return Jpeg(QSize(4032, 3024), 6); }
+
+// A PNG broken off in the middle of its picture data, as a download that stopped: its header
+// read, its pixels cannot be decoded.
+inline QByteArray CutOffPng()
+{
+  QImage image(200, 150, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.left(bytes.size() / 2);
+}
+
+}  // namespace CameraPhotos
