@@ -724,19 +724,13 @@ void Reader::photo(const cvCardLine& line)
     mCard.notTaken << QStringLiteral("Foto nicht übernommen: ") + missing.message();
     return;
   }
-  switch (stored.outcome) {
-  case PersonPhoto::Photo::Outcome::Stored:
-    if (!mCard.FotoAsBase64.isEmpty())
-      mCard.notTaken << QStringLiteral("Foto nicht übernommen (übernommen ist ein späteres)");
-    mCard.FotoAsBase64 = QString::fromLatin1(stored.png.toBase64());
-    break;
-  case PersonPhoto::Photo::Outcome::TooLarge:
-    mCard.notTaken << QStringLiteral("Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel)");
-    break;
-  case PersonPhoto::Photo::Outcome::Unreadable:
-    mCard.notTaken << QStringLiteral("Foto nicht übernommen: kein lesbares Bild");
-    break;
+  if (stored.outcome != PersonPhoto::Photo::Outcome::Stored) {
+    mCard.notTaken << QStringLiteral("Foto nicht übernommen: ") + PersonPhoto::Reason(stored.outcome);
+    return;
   }
+  if (!mCard.FotoAsBase64.isEmpty())
+    mCard.notTaken << QStringLiteral("Foto nicht übernommen (übernommen ist ein späteres)");
+  mCard.FotoAsBase64 = QString::fromLatin1(stored.png.toBase64());
 }
 
 // A card may name several languages, each with its preference (PREF=1 first, TYPE=pref before
