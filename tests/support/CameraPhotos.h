@@ -15,10 +15,8 @@ namespace CameraPhotos {
 inline const QColor kRed(220, 30, 30);
 inline const QColor kBlue(30, 60, 220);
 
-// A JPEG of that size as its file stores it: red in its left half, blue in its right. With
-// orientation 6 (EXIF: turn 90° clockwise to show it, as a phone writes a portrait taken upright)
-// it is seen standing, red above and blue below.
-inline QByteArray Jpeg(QSize stored, int orientation = 0)
+// A picture of that size in that format (a JPEG, a PNG), red in its left half, blue in its right.
+inline QByteArray Halves(QSize stored, const char* format)
 {
   QImage image(stored, QImage::Format_RGB888);
   image.fill(kBlue);
@@ -26,7 +24,15 @@ inline QByteArray Jpeg(QSize stored, int orientation = 0)
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 90);
+  image.save(&buffer, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
+  return bytes;
+}
+
+// A JPEG as its file stores it. With orientation 6 (EXIF: turn 90° clockwise to show it, as a
+// phone writes a portrait taken upright) it is seen standing, red above and blue below.
+inline QByteArray Jpeg(QSize stored, int orientation = 0)
+{
+  QByteArray bytes = Halves(stored, "JPEG");
   if (orientation == 0)
     return bytes;
   // An APP1 segment right after the start marker: "Exif", a big-endian TIFF header and one
@@ -42,6 +48,9 @@ inline QByteArray Jpeg(QSize stored, int orientation = 0)
 
 // A camera's photo of 45 megapixels (8192 × 5504), more than Qt's readers decode whole.
 inline QByteArray CameraJpeg() { return Jpeg(QSize(8192, 5504)); }
+
+// A picture of 36 megapixels in a format that is decoded whole, more than Qt's readers take.
+inline QByteArray LargePng() { return Halves(QSize(6000, 6000), "PNG"); }
 
 // A phone's portrait, 3024 × 4032 as seen, stored as 4032 × 3024 with orientation 6.
 inline QByteArray PhonePortrait() { return Jpeg(QSize(4032, 3024), 6); }

@@ -18,13 +18,16 @@ void Rewind(QIODevice& device)
 bool Turned(const QImageReader& reader) { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
 
 // Qt's readers refuse to allocate more than their limit (128 MB), which a photo of 34 megapixels
-// already needs in full. The picture's size is bounded before it is read: for that read the limit
-// is what its stated size needs, then the one before again.
+// already needs in full. A JPEG is decoded scaled and stays far below it; a format that is decoded
+// whole may take, for that read, what its stated size needs (bounded by kMostPixels), then the
+// limit is the one before again.
 class AllocationFor
 {
 public:
-  explicit AllocationFor(QSize stored) : mBefore(QImageReader::allocationLimit())
+  AllocationFor(const QImageReader& reader, QSize stored) : mBefore(QImageReader::allocationLimit())
   {
+    if (reader.format() == "jpeg")
+      return;
     constexpr qint64 kBytesPerPixel = 8;
     const qint64 megabytes = qint64(stored.width()) * stored.height() * kBytesPerPixel / (1024 * 1024) + 1;
     if (mBefore > 0 && megabytes > mBefore)
@@ -65,7 +68,7 @@ QByteArray PicturesPlugin::ScaledPng(QIODevice& picture, QSize size)
   reader.setScaledSize(turned ? size.transposed() : size);
   QImage image;
   {
-    const AllocationFor allocation(stored);
+    const AllocationFor allocation(reader, stored);
     image = reader.read();
   }
   if (image.isNull())

@@ -800,7 +800,7 @@ TEST_F(winPersonTabsTest, AFileOrPictureAbovePhotoSizeIsRefusedAndTheBoundsThems
   }
 }
 
-// A photo straight from a camera of 45 megapixels is within the bounds and taken, a phone's
+// A photo straight from a camera of 45 megapixels and a PNG of 36 are within the bounds and taken, a phone's
 // portrait stored on its side stands upright; a file that holds no picture and a damaged one are
 // refused, each with its reason, and leave the photo taken before.
 TEST_F(winPersonTabsTest, ACameraPhotoAndAPhonePortraitAreTakenUprightAndEachRefusalIsTold)
@@ -816,7 +816,9 @@ TEST_F(winPersonTabsTest, ACameraPhotoAndAPhonePortraitAreTakenUprightAndEachRef
     const char* message;  // the refusal
   } cases[] = {
     {"kamera.jpg", CameraPhotos::CameraJpeg(), {134, 90}, {20, 45}, {114, 45}, nullptr},
-    {"hochkant.jpg", CameraPhotos::PhonePortrait(), {134, 178}, {67, 20}, {67, 158}, nullptr},
+    {"grafik.png", CameraPhotos::LargePng(), {134, 134}, {20, 67}, {114, 67}, nullptr},
+    // Red above, blue below: where a picture left on its side shows the other colour.
+    {"hochkant.jpg", CameraPhotos::PhonePortrait(), {134, 178}, {110, 20}, {24, 158}, nullptr},
     {"notiz.png",
      "kein Bild",
      {},
