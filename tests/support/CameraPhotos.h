@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSize>
 
+#include <algorithm>
+
 namespace CameraPhotos {
 
 inline const QColor kRed(220, 30, 30);
@@ -51,6 +53,56 @@ inline QByteArray CameraJpeg() { return Jpeg(QSize(8192, 5504)); }
 
 // A picture of 36 megapixels in a format that is decoded whole, more than Qt's readers take.
 inline QByteArray LargePng() { return Halves(QSize(6000, 6000), "PNG"); }
+
+// A GIF of one colour, which Qt's reader decodes whole: compressed as LZW writes one colour, each
+// code a run one pixel longer than the one before, the table cleared before it fills.
+inline QByteArray OneColourGif(QSize size, QColor colour)
+{
+  QByteArray data;
+  quint32 pending = 0;
+  int pendingBits = 0;
+  const auto put = [&](int code, int width) {
+    pending |= quint32(code) << pendingBits;
+    for (pendingBits += width; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+      data += char(pending & 0xFF);
+  };
+  // The width a reader reads the n-th code after a clear with: its table grows by one with each
+  // code but the first (clear 4, end 5, the first entry 6), and its codes one bit wider whenever
+  // the table reaches a power of two.
+  const auto width = [](qint64 n) {
+    const qint64 next = 6 + std::max<qint64>(0, n - 2);
+    int bits = 3;
+    while (bits < 12 && next >= (qint64(1) << bits))
+      ++bits;
+    return bits;
+  };
+  qint64 remaining = qint64(size.width()) * size.height();
+  qint64 n = 1;
+  while (remaining > 0) {
+    put(4, width(n));
+    for (n = 1; n <= remaining && n <= 4000; remaining -= n, ++n)
+      put(n == 1 ? 0 : int(n + 4), width(n));
+  }
+  put(5, width(n));
+  if (pendingBits > 0)
+    data += char(pending & 0xFF);
+  QByteArray gif("GIF89a");
+  const auto twoBytes = [&gif](int value) { gif += char(value & 0xFF) + QByteArray(1, char(value >> 8)); };
+  twoBytes(size.width());
+  twoBytes(size.height());
+  // A table of four colours, the first the picture's.
+  gif += QByteArray("\x81\x00\x00", 3) + char(colour.red()) + char(colour.green()) + char(colour.blue()) +
+         QByteArray(9, '\0');
+  gif += char(0x2C);
+  twoBytes(0);
+  twoBytes(0);
+  twoBytes(size.width());
+  twoBytes(size.height());
+  gif += QByteArray("\x00\x02", 2);
+  for (qsizetype at = 0; at < data.size(); at += 255)
+    gif += char(std::min<qsizetype>(255, data.size() - at)) + data.mid(at, 255);
+  return gif + QByteArray("\x00\x3B", 2);
+}
 
 // A phone's portrait, 3024 × 4032 as seen, stored as 4032 × 3024 with orientation 6.
 inline QByteArray PhonePortrait() { return Jpeg(QSize(4032, 3024), 6); }

@@ -369,8 +369,9 @@ TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
 // A card's photo is the person's picture, bounded, turned upright and scaled as the person window
 // stores one: a new person's, a found person's that has none (named among what it took), else
 // told; so is a picture beyond the bounds, one that is none, a damaged one, and one of a person
-// the login may not change. A camera's photo of 45 megapixels is within the bounds, a phone's
-// portrait stands, and a picture may come as a data address in Base64 or percent-encoded.
+// the login may not change. A camera's photo of 45 megapixels and a GIF of 36 are within the
+// bounds, a phone's portrait stands, and a picture may come as a data address in Base64 or
+// percent-encoded.
 TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
 {
   // An own-records-only login's persons Fiona (no photo) and Fritz (one of his own), and Frieda,
@@ -392,24 +393,25 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   };
   const QByteArray jpeg = "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(picture({300, 600}, "JPEG").toBase64());
   QTemporaryDir dir;
-  const QString path =
-    writtenFile(dir, "Fotos.vcf",
-                card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
-                  card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
-                  card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
-                  card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*") +
-                  card("Friedrich", "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(CameraPhotos::CameraJpeg().toBase64())) +
-                  card("Flora", "PHOTO:data:image/jpeg;base64," + CameraPhotos::PhonePortrait().toBase64()) +
-                  card("Franka", "PHOTO:data:image/png," + picture({300, 150}, "PNG", Qt::green).toPercentEncoding()) +
-                  card("Florian", "PHOTO;ENCODING=b;TYPE=PNG:" + CameraPhotos::CutOffPng().toBase64()));
+  const QString path = writtenFile(
+    dir, "Fotos.vcf",
+    card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
+      card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
+      card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
+      card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*") +
+      card("Friedrich", "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(CameraPhotos::CameraJpeg().toBase64())) +
+      card("Flora", "PHOTO:data:image/jpeg;base64," + CameraPhotos::PhonePortrait().toBase64()) +
+      card("Franka", "PHOTO:data:image/png," + picture({300, 150}, "PNG", Qt::green).toPercentEncoding()) +
+      card("Florian", "PHOTO;ENCODING=b;TYPE=PNG:" + CameraPhotos::CutOffPng().toBase64()) +
+      card("Fee", "PHOTO;ENCODING=b;TYPE=GIF:" + CameraPhotos::OneColourGif({6000, 6000}, Qt::green).toBase64()));
   TestDatabase::instance().pointDBModule(ownOnly, kPassword);
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   TestDatabase::instance().pointDBModule(sLogin, kPassword);
-  EXPECT_EQ(outcome.sent, 11);
+  EXPECT_EQ(outcome.sent, 12);
   EXPECT_EQ(outcome.message,
             QString::fromUtf8(
-              "Die 11 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
-              "8 Personen neu angelegt, 3 schon vorhanden.\n"
+              "Die 12 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+              "9 Personen neu angelegt, 3 schon vorhanden.\n"
               "Eintrag 1 (Fiona Foto): Vorhandene Person „Fiona Foto“ gefunden (gleiche E-Mail-Adresse); Foto "
               "ergänzt.\n"
               "Eintrag 2 (Fritz Foto): Vorhandene Person „Fritz Foto“ gefunden (gleiche E-Mail-Adresse). Foto nicht "
@@ -456,6 +458,9 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   EXPECT_TRUE(near(portrait.pixelColor(24, 158), CameraPhotos::kBlue));
   EXPECT_EQ(stored("Franka").size(), QSize(134, 67));
   EXPECT_EQ(stored("Franka").pixelColor(67, 33), QColor(Qt::green));
+  // A format decoded whole, of 36 megapixels.
+  EXPECT_EQ(stored("Fee").size(), QSize(134, 134));
+  EXPECT_EQ(stored("Fee").pixelColor(67, 67), QColor(Qt::green));
   for (const char* none : {"Frieda", "Felix", "Fanny", "Ferdinand", "Florian"})
     EXPECT_TRUE(stored(none).isNull()) << none;
 }

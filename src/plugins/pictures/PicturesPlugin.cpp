@@ -18,9 +18,9 @@ void Rewind(QIODevice& device)
 bool Turned(const QImageReader& reader) { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
 
 // Qt's readers refuse to allocate more than their limit (128 MB), which a photo of 34 megapixels
-// already needs in full. A JPEG is decoded scaled and stays far below it; a format that is decoded
-// whole may take, for that read, what its stated size needs (bounded by kMostPixels), then the
-// limit is the one before again.
+// already needs in full. A JPEG is decoded scaled and stays far below it; another format may take,
+// for that read, what its stated size needs (bounded by kMostPixels), since one read whole (GIF)
+// needs it; then the limit is the one before again.
 class AllocationFor
 {
 public:
