@@ -292,10 +292,13 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
       "„5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE:ABPerson“"}},
     {"a long value is cut between two characters as a reader sees them",
      {"N:Berg;Anna", "X-EINS:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaae\u0301 und mehr",
-      "X-ZWEI:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\U0001F600 und mehr"},
+      "X-ZWEI:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\U0001F600 und mehr",
+      // Where Qt's boundary finder sees a boundary inside the emoji: digits before Devanagari.
+      "X-DREI:1111111111111111111111111111111111111111111111111111111111👍 नमस्ते"},
      {"Ohne passendes Feld nicht übernommen: X-EINS „aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…“; "
       "X-ZWEI „"
-      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“"}},
+      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“; X-DREI "
+      "„1111111111111111111111111111111111111111111111111111111111…“"}},
     {"an address book's labels of its lines",
      {"N:Berg;Anna", "item1.EMAIL;type=INTERNET:anna@berg.example", "item1.X-ABLabel:_$!<Other>!$_",
       "item2.TEL;type=CELL:0171 1", "item2.X-ABLabel:Diensthandy", "item3.ADR;type=HOME:;;Weg 2;Bonn;;53111;",
