@@ -462,19 +462,78 @@ QString StripLineBreaks(const QString& text)
   return out;
 }
 
+namespace {
+
+// The code point that begins at the position (a surrogate pair's whole).
+char32_t CodePointAt(const QString& text, qsizetype at)
+{
+  const QChar c = text[at];
+  if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+    return QChar::surrogateToUcs4(c, text[at + 1]);
+  return c.unicode();
+}
+
+bool RegionalIndicator(char32_t u) { return u >= 0x1F1E6 && u <= 0x1F1FF; }
+
+// The code point that goes with the one before it: a combining mark, a variation selector, an
+// emoji's skin tone or tag, a joiner, or what a joiner joins.
+bool Continues(const QString& text, qsizetype at)
+{
+  const char32_t u = CodePointAt(text, at);
+  switch (QChar::category(u)) {
+  case QChar::Mark_NonSpacing:
+  case QChar::Mark_SpacingCombining:
+  case QChar::Mark_Enclosing:
+    return true;
+  default:
+    break;
+  }
+  return u == 0x200D || text[at - 1] == QChar(0x200D) || (u >= 0x1F3FB && u <= 0x1F3FF) ||
+         (u >= 0xE0020 && u <= 0xE007F);
+}
+
+// The text may be cut at the position: not inside a surrogate pair, not before what continues the
+// character before it, not between the two halves of a flag. Qt's boundary finder alone is not
+// trusted with this: Qt 6.4 marks every position of a run of digits, blanks and emoji before
+// Devanagari or Tamil as a boundary, inside surrogate pairs too.
+bool CuttableAt(const QString& text, qsizetype at)
+{
+  if (at <= 0 || at >= text.size())
+    return true;
+  if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+    return false;
+  if (Continues(text, at))
+    return false;
+  if (!RegionalIndicator(CodePointAt(text, at)))
+    return true;
+  // A flag is a pair of regional indicators: cut only after an even run of them.
+  qsizetype before = 0;
+  for (qsizetype i = at; i >= 2 && RegionalIndicator(CodePointAt(text, i - 2)); i -= 2)
+    ++before;
+  return before % 2 == 0;
+}
+
+}  // namespace
+
 QString Shortened(const QString& text, qsizetype most, Cut where)
 {
   if (text.size() <= most)
     return text;
   QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-  // The boundary at or before the position, or at or after it.
-  const auto boundary = [&graphemes](qsizetype at, bool before) {
-    graphemes.setPosition(int(at));
-    if (!graphemes.isAtBoundary())
-      before ? graphemes.toPreviousBoundary() : graphemes.toNextBoundary();
-    return qsizetype(std::max(0, int(graphemes.position())));
+  // The boundary at or before the position, or at or after it, where the text may be cut.
+  const auto boundary = [&graphemes, &text](qsizetype at, bool before) {
+    for (;;) {
+      graphemes.setPosition(int(at));
+      if (!graphemes.isAtBoundary()) {
+        const qsizetype found = before ? graphemes.toPreviousBoundary() : graphemes.toNextBoundary();
+        at = found >= 0 ? found : (before ? 0 : text.size());
+      }
+      if (CuttableAt(text, at))
+        return at;
+      at += before ? -1 : 1;
+    }
   };
-  most = std::max<qsizetype>(1, most - 1);
+  most = std::max<qsizetype>(0, most - 1);
   const qsizetype kept = where == Cut::Middle ? most / 3 : 0;
   const qsizetype head = boundary(most - kept, true);
   const qsizetype tail = kept > 0 ? boundary(text.size() - kept, false) : text.size();

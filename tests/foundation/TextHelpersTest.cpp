@@ -112,6 +112,66 @@ TEST_F(GermanLocale, SystemDateReading)
   EXPECT_FALSE(looksLikeDate("Weihnachten", true));
 }
 
+// However the text is cut, at its end or in its middle, no character a reader sees as one is cut
+// apart: no surrogate pair, no character from its combining marks, its variation selector or its
+// skin tone, no joined emoji, no flag. Qt's boundary finder alone cuts "👍 नमस्ते" inside the 👍.
+TEST(TextHelpers, ShortenedNeverCutsACharacterApart)
+{
+  const char* const texts[] = {
+    "👍 नमस्ते",
+    "12 👍👍 தமிழ் வணக்கம்",
+    "2024 🎉 क्षत्रिय नमस्ते दुनिया",
+    "Rene\u0301e Ba\u0308\u0323cker und Zoe\u0308",
+    "👍🏽 Daumen, ❤️ Herz, 👨‍👩‍👧 Familie",
+    "🇩🇪🇦🇹🇨🇭 Flaggen 🇫🇷",
+  };
+  // A cut's far side must not begin with what belongs to the character before it.
+  const auto belongsBefore = [](const QString& text, qsizetype at) {
+    if (at <= 0 || at >= text.size())
+      return false;
+    const QChar c = text[at];
+    const char32_t u =
+      c.isHighSurrogate() && at + 1 < text.size() ? QChar::surrogateToUcs4(c, text[at + 1]) : char32_t(c.unicode());
+    const QChar::Category category = QChar::category(u);
+    return c.isLowSurrogate() || category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing || u == 0x200D || text[at - 1] == QChar(0x200D) ||
+           (u >= 0x1F3FB && u <= 0x1F3FF);
+  };
+  const auto flagsWhole = [](const QString& part) {
+    qsizetype indicators = 0;
+    for (const char32_t u : part.toUcs4())
+      indicators += u >= 0x1F1E6 && u <= 0x1F1FF ? 1 : 0;
+    return indicators % 2 == 0;
+  };
+  for (const char* raw : texts) {
+    const QString text = QString::fromUtf8(raw);
+    for (qsizetype most = 1; most < text.size(); ++most)
+      for (const Cut where : {Cut::End, Cut::Middle}) {
+        const QString cut = Shortened(text, most, where);
+        SCOPED_TRACE(QStringLiteral("%1 at %2 (%3): %4")
+                       .arg(text)
+                       .arg(most)
+                       .arg(where == Cut::End ? "end" : "middle")
+                       .arg(cut)
+                       .toStdString());
+        ASSERT_LE(cut.size(), most);
+        EXPECT_EQ(QString::fromUtf8(cut.toUtf8()), cut) << "a lone surrogate";
+        const qsizetype ellipsis = cut.indexOf(QStringLiteral("…"));
+        ASSERT_GE(ellipsis, 0);
+        const QString head = cut.left(ellipsis);
+        const QString tail = cut.mid(ellipsis + 1);
+        ASSERT_TRUE(text.startsWith(head));
+        ASSERT_TRUE(text.endsWith(tail));
+        EXPECT_FALSE(belongsBefore(text, head.size()));
+        EXPECT_FALSE(belongsBefore(text, text.size() - tail.size()));
+        EXPECT_TRUE(flagsWhole(head) && flagsWhole(tail));
+      }
+  }
+  EXPECT_EQ(Shortened(QString::fromUtf8("👍 नमस्ते"), 2), QStringLiteral("…"));
+  EXPECT_EQ(Shortened(QString::fromUtf8("👍 नमस्ते"), 3), QString::fromUtf8("👍…"));
+  EXPECT_EQ(Shortened(QString::fromUtf8("👍 नमस्ते"), 7), QString::fromUtf8("👍 नम…"));
+}
+
 TEST(TextHelpers, Transformations)
 {
   struct Case

@@ -1,5 +1,6 @@
 // Cards imported on the server as an ordinary login with every right, checked by a second
 // connection.
+#include "CameraPhotos.h"
 #include "CheckedRowsMarker.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include <gtest/gtest.h>
@@ -364,9 +366,12 @@ TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
             "Herrn|true");
 }
 
-// A card's photo is the person's picture, bounded and scaled as the person window stores one: a
-// new person's, a found person's that has none (named among what it took), else told; so is a
-// picture beyond the bounds, one that is none, and one of a person the login may not change.
+// A card's photo is the person's picture, bounded, turned upright and scaled as the person window
+// stores one: a new person's, a found person's that has none (named among what it took), else
+// told; so is a picture beyond the bounds, one that is none, a damaged one, and one of a person
+// the login may not change. A camera's photo of 45 megapixels and a GIF of 36 are within the
+// bounds, a phone's portrait stands, and a picture may come as a data address in Base64 or
+// percent-encoded.
 TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
 {
   // An own-records-only login's persons Fiona (no photo) and Fritz (one of his own), and Frieda,
@@ -388,20 +393,25 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   };
   const QByteArray jpeg = "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(picture({300, 600}, "JPEG").toBase64());
   QTemporaryDir dir;
-  const QString path =
-    writtenFile(dir, "Fotos.vcf",
-                card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
-                  card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
-                  card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
-                  card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*"));
+  const QString path = writtenFile(
+    dir, "Fotos.vcf",
+    card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
+      card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
+      card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
+      card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*") +
+      card("Friedrich", "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(CameraPhotos::CameraJpeg().toBase64())) +
+      card("Flora", "PHOTO:data:image/jpeg;base64," + CameraPhotos::PhonePortrait().toBase64()) +
+      card("Franka", "PHOTO:data:image/png," + picture({300, 150}, "PNG", Qt::green).toPercentEncoding()) +
+      card("Florian", "PHOTO;ENCODING=b;TYPE=PNG:" + CameraPhotos::CutOffPng().toBase64()) +
+      card("Fee", "PHOTO;ENCODING=b;TYPE=GIF:" + CameraPhotos::OneColourGif({6000, 6000}, Qt::green).toBase64()));
   TestDatabase::instance().pointDBModule(ownOnly, kPassword);
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   TestDatabase::instance().pointDBModule(sLogin, kPassword);
-  EXPECT_EQ(outcome.sent, 7);
+  EXPECT_EQ(outcome.sent, 12);
   EXPECT_EQ(outcome.message,
             QString::fromUtf8(
-              "Die 7 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
-              "4 Personen neu angelegt, 3 schon vorhanden.\n"
+              "Die 12 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+              "9 Personen neu angelegt, 3 schon vorhanden.\n"
               "Eintrag 1 (Fiona Foto): Vorhandene Person „Fiona Foto“ gefunden (gleiche E-Mail-Adresse); Foto "
               "ergänzt.\n"
               "Eintrag 2 (Fritz Foto): Vorhandene Person „Fritz Foto“ gefunden (gleiche E-Mail-Adresse). Foto nicht "
@@ -410,7 +420,8 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
               "übernommen: Sie dürfen diese Person nicht ändern.\n"
               "Eintrag 5 (Felix Foto): Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel).\n"
               "Eintrag 6 (Fanny Foto): Foto nicht übernommen: kein lesbares Bild.\n"
-              "Eintrag 7 (Ferdinand Foto): Foto nicht übernommen: kein lesbares Bild."))
+              "Eintrag 7 (Ferdinand Foto): Foto nicht übernommen: kein lesbares Bild.\n"
+              "Eintrag 11 (Florian Foto): Foto nicht übernommen: das Bild ist beschädigt oder unvollständig."))
     << outcome.message.toStdString();
 
   const auto stored = [this](const char* first) {
@@ -431,7 +442,26 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   }
   EXPECT_EQ(stored("Fritz").size(), QSize(40, 30));
   EXPECT_EQ(stored("Fritz").pixelColor(20, 15), QColor(Qt::blue));
-  for (const char* none : {"Frieda", "Felix", "Fanny", "Ferdinand"})
+  // Red left and blue right as the camera took it; the phone's portrait red above, blue below.
+  const auto near = [](QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.blue() - expected.blue()) < 40;
+  };
+  const QImage camera = stored("Friedrich");
+  EXPECT_EQ(camera.size(), QSize(134, 90));
+  EXPECT_TRUE(near(camera.pixelColor(20, 45), CameraPhotos::kRed)) << camera.pixelColor(20, 45).name().toStdString();
+  EXPECT_TRUE(near(camera.pixelColor(114, 45), CameraPhotos::kBlue));
+  const QImage portrait = stored("Flora");
+  EXPECT_EQ(portrait.size(), QSize(134, 178));
+  // Where a picture left on its side shows the other colour.
+  EXPECT_TRUE(near(portrait.pixelColor(110, 20), CameraPhotos::kRed))
+    << portrait.pixelColor(110, 20).name().toStdString();
+  EXPECT_TRUE(near(portrait.pixelColor(24, 158), CameraPhotos::kBlue));
+  EXPECT_EQ(stored("Franka").size(), QSize(134, 67));
+  EXPECT_EQ(stored("Franka").pixelColor(67, 33), QColor(Qt::green));
+  // A format decoded whole, of 36 megapixels.
+  EXPECT_EQ(stored("Fee").size(), QSize(134, 134));
+  EXPECT_EQ(stored("Fee").pixelColor(67, 67), QColor(Qt::green));
+  for (const char* none : {"Frieda", "Felix", "Fanny", "Ferdinand", "Florian"})
     EXPECT_TRUE(stored(none).isNull()) << none;
 }
 

@@ -207,11 +207,13 @@ TEST(vCard, WhatThePersonHasAPlaceForIsTaken)
 TEST(vCard, BirthdayBuiltAtOnceOrRefused)
 {
   const QDate expected(1980, 5, 17);
-  for (const char* value : {"1980-05-17", "19800517", "1980-05-17T10:30:00Z"}) {
+  // A time after the day, with an offset west of Greenwich too (its hyphen is no date's).
+  for (const char* value : {"1980-05-17", "19800517", "1980-05-17T10:30:00Z", "19800517T103000-0500",
+                            "19800517t1030+0100", "1980-05-17T10:30:00-05:00"}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(cvCard(Card({(QByteArray("BDAY:") + value).constData()})).birthday, expected);
   }
-  for (const char* value : {"1980-02-30", "1980-13-01", "--0517", "gestern", ""}) {
+  for (const char* value : {"1980-02-30", "1980-13-01", "--0517", "gestern", "", "T103000-0500", "1980T05-17"}) {
     SCOPED_TRACE(value);
     EXPECT_TRUE(cvCard(Card({(QByteArray("BDAY:") + value).constData()})).birthday.isNull());
   }
@@ -290,10 +292,13 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
       "„5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE:ABPerson“"}},
     {"a long value is cut between two characters as a reader sees them",
      {"N:Berg;Anna", "X-EINS:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaae\u0301 und mehr",
-      "X-ZWEI:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\U0001F600 und mehr"},
+      "X-ZWEI:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\U0001F600 und mehr",
+      // Where Qt's boundary finder sees a boundary inside the emoji: digits before Devanagari.
+      "X-DREI:1111111111111111111111111111111111111111111111111111111111👍 नमस्ते"},
      {"Ohne passendes Feld nicht übernommen: X-EINS „aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…“; "
       "X-ZWEI „"
-      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“"}},
+      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb…“; X-DREI "
+      "„1111111111111111111111111111111111111111111111111111111111…“"}},
     {"an address book's labels of its lines",
      {"N:Berg;Anna", "item1.EMAIL;type=INTERNET:anna@berg.example", "item1.X-ABLabel:_$!<Other>!$_",
       "item2.TEL;type=CELL:0171 1", "item2.X-ABLabel:Diensthandy", "item3.ADR;type=HOME:;;Weg 2;Bonn;;53111;",
@@ -309,6 +314,24 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
      {"N:Berg;Anna", "LANG;PREF=2:en", "LANG;PREF=1:de-AT", "LANG:de-CH", "LANG:tlh"},
      {"Sprache „englisch“ nicht übernommen (übernommen ist „deutsch“)",
       "Sprache „tlh“ nicht übernommen: keine bekannte Sprache"}},
+    {"of languages without a preference the first",
+     {"N:Berg;Anna", "LANG:fr", "LANG:it"},
+     {"Sprache „italienisch“ nicht übernommen (übernommen ist „französisch“)"}},
+    {"a gender's own words, where they say more than the salutation",
+     {"N:Berg;Anna", "GENDER:F;weiblich"},
+     {"Ohne passendes Feld nicht übernommen: Geschlechtsidentität „weiblich“"}},
+    {"a gender that is no salutation, and words alone",
+     {"N:Berg;Anna", "GENDER:O;nichtbinär", "NICKNAME:Anni"},
+     {"Geschlecht „O“ nicht übernommen",
+      "Ohne passendes Feld nicht übernommen: Spitzname „Anni“; Geschlechtsidentität „nichtbinär“"}},
+    {"a gender's words alone",
+     {"N:Berg;Anna", "GENDER:;divers"},
+     {"Ohne passendes Feld nicht übernommen: Geschlechtsidentität „divers“"}},
+    {"two labels of one group: the last goes with its line, the first is told",
+     {"N:Berg;Anna", "item1.X-ABDATE:2015-05-05", "item1.X-ABLabel:Hochzeit", "item1.X-ABLabel:Jahrestag",
+      "item2.EMAIL;type=INTERNET:anna@berg.example", "item2.X-ABLabel:_$!<Home>!$_", "item2.X-ABLabel:_$!<Work>!$_"},
+     {"Ohne passendes Feld nicht übernommen: Datum (Jahrestag) „05.05.2015“; Bezeichnung „Hochzeit“ zu "
+      "„2015-05-05“, „Home“ zu „anna@berg.example“"}},
     {"messengers and profiles without a field",
      {"N:Berg;Anna", "IMPP;X-SERVICE-TYPE=ICQ:aim:123456", "IMPP:xmpp:anna@jabber.example",
       "X-SOCIALPROFILE;type=instagram:https://instagram.com/anna", "SOCIALPROFILE:https://social.example/@anna",
@@ -329,10 +352,11 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
       "Anschrift (privat) „Weg 1, 53111 Bonn“ nicht übernommen (übernommen ist „Weg 2, 53111 Bonn“)",
       "Name „Anna Berg“ nicht übernommen (übernommen ist „Anne Berg“)"}},
     {"all taken",
-     {"N:Berg;Anna;;Herr", "FN:Herr Anna Berg", "BDAY:1977-07-07", "ORG:Acme;Vertrieb", "TITLE:Chefin", "NOTE:eins",
-      "item1.NOTE:zwei", "LANG:de", "IMPP:skype:anna", "X-SOCIALPROFILE;type=twitter:https://twitter.com/anna",
-      "PRODID:-//Acme//Kontakte//DE", "REV:20240115T101500Z", "UID:urn:uuid:4fbe8971", "URL:https://acme.example",
-      "ADR;WORK:;Haus B;Hauptstr. 1;Köln;NRW;50667;Deutschland", "TEL;CELL:0171", "EMAIL;WORK:anna@acme.example"},
+     {"N:Berg;Anna;;Herr", "FN:Herr Anna Berg", "GENDER:M;Herr", "BDAY:19770707T100000-0500", "ORG:Acme;Vertrieb",
+      "TITLE:Chefin", "NOTE:eins", "item1.NOTE:zwei", "LANG:de", "IMPP:skype:anna",
+      "X-SOCIALPROFILE;type=twitter:https://twitter.com/anna", "PRODID:-//Acme//Kontakte//DE", "REV:20240115T101500Z",
+      "UID:urn:uuid:4fbe8971", "URL:https://acme.example", "ADR;WORK:;Haus B;Hauptstr. 1;Köln;NRW;50667;Deutschland",
+      "TEL;CELL:0171", "EMAIL;WORK:anna@acme.example"},
      {}},
   };
   for (const auto& c : cases) {

@@ -30,25 +30,27 @@ int LeadingNumber(const QString& text)
   return value;
 }
 
-// Year, month and day as 1980-05-17, 19800517 or either followed by a time; an impossible date
-// (or one without a year, as --0517) gives none.
+// Year, month and day as 1980-05-17, 19800517 or either followed by a time (which may end in an
+// offset such as -0500); an impossible date (or one without a year, as --0517) gives none.
 QDate ReadBirthday(const QString& value)
 {
   const QString text = value.trimmed();
   if (text.startsWith(QLatin1String("--")))
     return {};
   int year = 0, month = 0, day = 0;
-  if (text.contains(u'-')) {
-    const QStringList parts = text.split(u'-');
+  // The date is what stands before the time: only its own hyphens tell the extended form.
+  const QString date = text.left(text.indexOf(u'T', 0, Qt::CaseInsensitive));
+  if (date.contains(u'-')) {
+    const QStringList parts = date.split(u'-');
     year = LeadingNumber(parts.value(0));
     month = LeadingNumber(parts.value(1));
     day = LeadingNumber(parts.value(2));
   } else {
-    if (text.size() < 8)
+    if (date.size() < 8)
       return {};
-    year = LeadingNumber(text.mid(0, 4));
-    month = LeadingNumber(text.mid(4, 2));
-    day = LeadingNumber(text.mid(6, 2));
+    year = LeadingNumber(date.mid(0, 4));
+    month = LeadingNumber(date.mid(4, 2));
+    day = LeadingNumber(date.mid(6, 2));
   }
   // A date's literal has four digits for the year: 19777-07-07 is a typo, not a date.
   if (year < 1 || year > 9999)
@@ -424,7 +426,7 @@ private:
   void telephone(const cvCardLine& line);
   void email(const cvCardLine& line);
   void role(const cvCardLine& line) { take(mRole, line.Text().trimmed(), QStringLiteral("Rolle")); }
-  void gender(const cvCardLine& line) { take(mGender, line.Text().trimmed(), QStringLiteral("Geschlecht")); }
+  void gender(const cvCardLine& line);
   void kind(const cvCardLine& line) { take(mKind, line.Text().trimmed(), QStringLiteral("Art des Eintrags")); }
   void photo(const cvCardLine& line);
   void language(const cvCardLine& line);
@@ -437,16 +439,16 @@ private:
   void take(QString& field, const QString& value, const QString& label);
   void takeSkype(const cvCardLine& line, const QString& name);
   void unplaced(const cvCardLine& line, const QString& label = QString(), const QString& remark = QString());
+  void named(const QString& shownLabel, const QStringList& shownValues);
   void finish();
   void finishLater(const cvCardLine& line);
 
   cvCard& mCard;
   std::vector<cvCardLine> mLines;
   std::vector<const cvCardLine*> mLater;
-  // Per group: its X-ABLabel, how many lines it has, the value of its first line; the groups
-  // a named line is of.
+  // Per group: its (last) X-ABLabel, the value of its first line other than a label or an
+  // address form; the groups a named line is of.
   QHash<QString, QString> mGroupLabels;
-  QHash<QString, int> mGroupLines;
   QHash<QString, QString> mGroupValues;
   QSet<QString> mNamedGroups;
   // What has no field, by label in the order first met, each value once.
@@ -461,6 +463,9 @@ private:
   QString mHomeBox;
   QString mRole;
   QString mGender;
+  // The last GENDER line's sex (M, F, O, N, U) and its identity text.
+  QString mSex;
+  QString mGenderIdentity;
   QString mKind;
   struct Language
   {
@@ -518,7 +523,6 @@ void Reader::Read(const QString& cardText)
       mGroupLabels.insert(group, line.Text().trimmed());
     else if (line.PropertyName() != QLatin1String("X-ABADR") && !mGroupValues.contains(group))
       mGroupValues.insert(group, ShownComponents(line));
-    mGroupLines[group] += 1;
   }
   for (const cvCardLine& line : mLines) {
     const QString property = line.PropertyName();
@@ -551,6 +555,8 @@ void Reader::unplaced(const cvCardLine& line, const QString& label, const QStrin
   QStringList values;
   if (data)
     values << QStringLiteral("(eingebettete Daten)");
+  else if (const QString word = OwnLabelWord(line.Text()); property == QLatin1String("X-ABLABEL") && !word.isEmpty())
+    values << ShownValue(word);
   else if (known.value == Unplaced::Value::Date)
     values << ShownValue(ShownDate(line.Text()));
   else if (known.value == Unplaced::Value::List)
@@ -571,12 +577,21 @@ void Reader::unplaced(const cvCardLine& line, const QString& label, const QStrin
       shownLabel += QStringLiteral(" (%1)").arg(word.isEmpty() ? ShownValue(groupLabel) : word);
     }
   }
+  QStringList shown;
+  for (const QString& value : values)
+    shown << (data ? value : Quoted(value)) + remark;
+  named(shownLabel, shown);
+}
+
+// Among what has no field: the values under the label, each once.
+void Reader::named(const QString& shownLabel, const QStringList& shownValues)
+{
   if (!mUnplacedValues.contains(shownLabel))
     mUnplacedLabels << shownLabel;
-  QStringList& named = mUnplacedValues[shownLabel];
-  for (const QString& value : values)
-    if (const QString shown = (data ? value : Quoted(value)) + remark; !named.contains(shown))
-      named << shown;
+  QStringList& values = mUnplacedValues[shownLabel];
+  for (const QString& value : shownValues)
+    if (!values.contains(value))
+      values << value;
 }
 
 void Reader::name(const cvCardLine& line)
@@ -604,6 +619,14 @@ void Reader::birthday(const cvCardLine& line)
 {
   take(mBirthdayText, line.Text().trimmed(), QStringLiteral("Geburtsdatum"));
   mCard.birthday = ReadBirthday(mBirthdayText);
+}
+
+// GENDER's sex and identity text ("M", "F;Frau", "O;nichtbinär").
+void Reader::gender(const cvCardLine& line)
+{
+  take(mGender, line.Text().trimmed(), QStringLiteral("Geschlecht"));
+  mSex = line.Component(1).trimmed();
+  mGenderIdentity = line.Component(2).trimmed();
 }
 
 void Reader::organisation(const cvCardLine& line)
@@ -724,19 +747,13 @@ void Reader::photo(const cvCardLine& line)
     mCard.notTaken << QStringLiteral("Foto nicht übernommen: ") + missing.message();
     return;
   }
-  switch (stored.outcome) {
-  case PersonPhoto::Photo::Outcome::Stored:
-    if (!mCard.FotoAsBase64.isEmpty())
-      mCard.notTaken << QStringLiteral("Foto nicht übernommen (übernommen ist ein späteres)");
-    mCard.FotoAsBase64 = QString::fromLatin1(stored.png.toBase64());
-    break;
-  case PersonPhoto::Photo::Outcome::TooLarge:
-    mCard.notTaken << QStringLiteral("Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel)");
-    break;
-  case PersonPhoto::Photo::Outcome::Unreadable:
-    mCard.notTaken << QStringLiteral("Foto nicht übernommen: kein lesbares Bild");
-    break;
+  if (stored.outcome != PersonPhoto::Photo::Outcome::Stored) {
+    mCard.notTaken << QStringLiteral("Foto nicht übernommen: ") + PersonPhoto::Reason(stored.outcome);
+    return;
   }
+  if (!mCard.FotoAsBase64.isEmpty())
+    mCard.notTaken << QStringLiteral("Foto nicht übernommen (übernommen ist ein späteres)");
+  mCard.FotoAsBase64 = QString::fromLatin1(stored.png.toBase64());
 }
 
 // A card may name several languages, each with its preference (PREF=1 first, TYPE=pref before
@@ -815,10 +832,12 @@ void Reader::finishLater(const cvCardLine& line)
     return;
   }
   // An address book's label or address form of a line of its group: it goes with that line where
-  // the line is named, and is passed over where it only repeats the kind of a line taken.
-  const bool ofALine = mGroupLines.value(group) > 1;
+  // the line is named, and is passed over where it only repeats the kind of a line taken. Of two
+  // labels of a group the last is the group's; an earlier one is told.
+  const bool ofALine = mGroupValues.contains(group);
+  const bool groupsOwn = property != QLatin1String("X-ABLABEL") || line.Text().trimmed() == mGroupLabels.value(group);
   const bool own = property == QLatin1String("X-ABADR") || !OwnLabelWord(line.Text()).isEmpty();
-  if (ofALine && (mNamedGroups.contains(group) || own))
+  if (ofALine && groupsOwn && (mNamedGroups.contains(group) || own))
     return;
   unplaced(line, QString(), ofALine ? QStringLiteral(" zu ") + Quoted(mGroupValues.value(group)) : QString());
 }
@@ -836,17 +855,21 @@ void Reader::finish()
       mCard.notTaken << NotTaken(QStringLiteral("Rolle"), mRole, Instead(mCard.title.trimmed()));
   }
   // A gender of M or F is the address salutation where the name gives none.
-  if (!mGender.isEmpty()) {
-    const QString sex = mGender.section(u';', 0, 0).trimmed().toUpper();
-    const QString salutation = sex == QLatin1String("M")   ? QStringLiteral("Herrn")
-                               : sex == QLatin1String("F") ? QStringLiteral("Frau")
-                                                           : QString();
-    if (!salutation.isEmpty() && mCard.Prefix.trimmed().isEmpty())
-      mCard.Prefix = salutation;
-    else if (salutation.isEmpty() || mCard.Prefix.trimmed().compare(salutation, Qt::CaseInsensitive) != 0)
-      mCard.notTaken << NotTaken(QStringLiteral("Geschlecht"), mGender,
-                                 mCard.Prefix.trimmed().isEmpty() ? QString() : Instead(mCard.Prefix.trimmed()));
-  }
+  const QString sex = mSex.toUpper();
+  const QString salutation = sex == QLatin1String("M")   ? QStringLiteral("Herrn")
+                             : sex == QLatin1String("F") ? QStringLiteral("Frau")
+                                                         : QString();
+  if (!salutation.isEmpty() && mCard.Prefix.trimmed().isEmpty())
+    mCard.Prefix = salutation;
+  else if (!sex.isEmpty() && (salutation.isEmpty() || mCard.Prefix.trimmed().compare(salutation, Qt::CaseInsensitive)))
+    mCard.notTaken << NotTaken(QStringLiteral("Geschlecht"), mSex,
+                               mCard.Prefix.trimmed().isEmpty() ? QString() : Instead(mCard.Prefix.trimmed()));
+  // The person has no field for the gender's own words; they are told where they say more than
+  // the salutation taken ("F;Frau").
+  const QString prefix = mCard.Prefix.trimmed();
+  if (!mGenderIdentity.isEmpty() && mGenderIdentity.compare(prefix, Qt::CaseInsensitive) != 0 &&
+      !(prefix == QLatin1String("Herrn") && mGenderIdentity.compare(QLatin1String("Herr"), Qt::CaseInsensitive) == 0))
+    named(QStringLiteral("Geschlechtsidentität"), {Quoted(ShownValue(mGenderIdentity))});
   // Every card is taken as a person's.
   if (!mKind.isEmpty() && mKind.compare(QLatin1String("individual"), Qt::CaseInsensitive) != 0)
     mCard.notTaken << NotTaken(QStringLiteral("Art des Eintrags"), mKind);

@@ -12,6 +12,6 @@ class PicturesPlugin : public QObject, public IF_Pictures
   Q_INTERFACES(IF_Pictures)
 
 public:
-  QSize StatedSize(const QByteArray& picture) override;
-  QByteArray ScaledPng(const QByteArray& picture, QSize size) override;
+  QSize StatedSize(QIODevice& picture) override;
+  QByteArray ScaledPng(QIODevice& picture, QSize size) override;
 };

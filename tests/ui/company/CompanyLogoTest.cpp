@@ -1,6 +1,7 @@
 // A company's logo: fitted to the logo well, stored as Base64 of a PNG, queued with the unit of
 // work only after the right to change the company was granted, and read back after the save.
 #include "../db/DbTestSupport.h"
+#include "CameraPhotos.h"
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "WindowLogins.h"
@@ -316,6 +317,23 @@ TEST_F(CompanyLogoTest, ALargePhotoIsReadScaledAndAnOversizedOneRefused)
   EXPECT_EQ(QColor(logo.pixel(120, 50)).blue() > 200, true);
   EXPECT_TRUE(mUi->messages().empty());
 
+  // A phone's portrait, stored on its side, stands as the person's photo does.
+  const QString portrait = mFolder.filePath("hochkant.jpg");
+  {
+    QFile out(portrait);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(CameraPhotos::PhonePortrait());
+  }
+  mMenu->choose("Foto zuteilen");
+  mUi->answerFile(portrait);
+  EXPECT_EQ(CompanyLogo::OfferMenu(*company, *unitOfWork, nullptr, std::nullopt), Outcome::Assigned);
+  const QImage standing = CompanyLogo::Decoded(company->Picture());
+  EXPECT_EQ(standing.size(), QSize(130, 173));
+  // Where a picture left on its side shows the other colour.
+  EXPECT_GT(QColor(standing.pixel(110, 20)).red(), 180);
+  EXPECT_GT(QColor(standing.pixel(20, 150)).blue(), 180);
+  EXPECT_TRUE(mUi->messages().empty());
+
   const QString promise = mFolder.filePath("riesig.png");
   {
     QFile out(promise);
@@ -329,5 +347,5 @@ TEST_F(CompanyLogoTest, ALargePhotoIsReadScaledAndAnOversizedOneRefused)
   ASSERT_EQ(mUi->messages().size(), 1u);
   EXPECT_EQ(mUi->messages()[0].message,
             "Das Bild in „riesig.png“ ist mit 60000 × 60000 Bildpunkten zu groß für ein Logo.");
-  EXPECT_EQ(unitOfWork->OtherSQLCommands().size(), 1);
+  EXPECT_EQ(unitOfWork->OtherSQLCommands().size(), 2);
 }

@@ -3,6 +3,7 @@
 // the buttons queue, what psql reads after the save, what a second unit of work's commit shows,
 // and the workbook of the export read back by openpyxl.
 #include "../db/DbTestSupport.h"
+#include "CameraPhotos.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
@@ -48,6 +49,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -794,6 +797,81 @@ TEST_F(winPersonTabsTest, AFileOrPictureAbovePhotoSizeIsRefusedAndTheBoundsThems
       EXPECT_EQ(well->pixmap().cacheKey(), shown);
     }
     QFile::remove(file);
+  }
+}
+
+// A photo straight from a camera of 45 megapixels and a PNG of 36 are within the bounds and taken, a phone's
+// portrait stored on its side stands upright; a file that holds no picture and a damaged one are
+// refused, each with its reason, and leave the photo taken before.
+TEST_F(winPersonTabsTest, ACameraPhotoAndAPhonePortraitAreTakenUprightAndEachRefusalIsTold)
+{
+  const qint64 id = person(QStringLiteral("Kai"), QStringLiteral("Kamera"));
+  QTemporaryDir folder;
+  const struct
+  {
+    const char* name;
+    QByteArray bytes;
+    QSize stored;         // empty: refused
+    QPoint red, blue;     // where the stored photo shows each
+    const char* message;  // the refusal
+  } cases[] = {
+    {"kamera.jpg", CameraPhotos::CameraJpeg(), {134, 90}, {20, 45}, {114, 45}, nullptr},
+    {"grafik.png", CameraPhotos::LargePng(), {134, 134}, {20, 67}, {114, 67}, nullptr},
+    // Red above, blue below: where a picture left on its side shows the other colour.
+    {"hochkant.jpg", CameraPhotos::PhonePortrait(), {134, 178}, {110, 20}, {24, 158}, nullptr},
+    {"notiz.png",
+     "kein Bild",
+     {},
+     {},
+     {},
+     "Die Datei „notiz.png“ enthält kein Bild, das als Foto gelesen werden kann."},
+    {"defekt.png",
+     CameraPhotos::CutOffPng(),
+     {},
+     {},
+     {},
+     "Das Bild in „defekt.png“ ist beschädigt oder unvollständig; es kann nicht als Foto gelesen werden."},
+  };
+  winPerson* window = show(id);
+  ASSERT_TRUE(window);
+  auto* well = window->control<QLabel>(QStringLiteral("ImageWell1"));
+  const auto near = [](QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) < 40 && std::abs(seen.blue() - expected.blue()) < 40;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(QString::fromLatin1(c.name));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.bytes);
+    }
+    const size_t messages = mUi->messages().size();
+    const int queued = int(window->UnitOfWork()->OtherSQLCommands().size());
+    const qint64 shown = well->pixmap().cacheKey();
+    mMenus->choose(QStringLiteral("Foto zuteilen"));
+    mUi->answerFile(path);
+    window->cAutoIconButton1_evAction();
+    const QStringList commands = window->UnitOfWork()->OtherSQLCommands();
+    if (c.message) {
+      ASSERT_EQ(mUi->messages().size(), messages + 1);
+      EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+      EXPECT_EQ(commands.size(), queued);
+      EXPECT_EQ(well->pixmap().cacheKey(), shown);
+      continue;
+    }
+    EXPECT_EQ(mUi->messages().size(), messages) << lastMessage().toStdString();
+    ASSERT_EQ(commands.size(), queued + 1);
+    const QString statement = commands.last();
+    const qsizetype from = statement.indexOf(u'\'') + 1;
+    const QImage photo =
+      QImage::fromData(QByteArray::fromBase64(statement.mid(from, statement.indexOf(u'\'', from) - from).toLatin1()));
+    EXPECT_EQ(photo.size(), c.stored);
+    EXPECT_TRUE(near(photo.pixelColor(c.red), CameraPhotos::kRed)) << photo.pixelColor(c.red).name().toStdString();
+    EXPECT_TRUE(near(photo.pixelColor(c.blue), CameraPhotos::kBlue)) << photo.pixelColor(c.blue).name().toStdString();
+    EXPECT_NE(well->pixmap().cacheKey(), shown);
+    if (c.stored.height() > c.stored.width())
+      EXPECT_GT(well->pixmap().height(), well->pixmap().width()) << "the portrait stands in the well";
   }
 }
 

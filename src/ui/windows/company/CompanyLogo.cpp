@@ -4,6 +4,8 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/FileType.h"
 #include "foundation/FileTypes.h"
+#include "foundation/Pictures.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
@@ -13,8 +15,8 @@
 #include "platform/gui/PopupMenuPresenter.h"
 #include "ui/controls/Controlextensions.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
 #include <QWidget>
 
@@ -84,31 +86,34 @@ QImage ReadFile(const QString& path, QString* problem)
   const QString name = QFileInfo(path).fileName();
   if (!QFileInfo(path).isFile())
     return fail(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(name));
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  const QString noPicture =
-    QStringLiteral("Die Datei „%1“ enthält kein Bild, das als Logo gelesen werden kann.").arg(name);
-  if (!size.isValid() || size.isEmpty())
-    return fail(noPicture);
-  if (qint64(size.width()) * size.height() > kMaximumPixels)
-    return fail(QStringLiteral("Das Bild in „%1“ ist mit %2 × %3 Bildpunkten zu groß für ein Logo.")
-                  .arg(name)
-                  .arg(size.width())
-                  .arg(size.height()));
-  // Read no larger than twice the well: a photo straight from the camera is decoded scaled
-  // (JPEG) and never needs its full size in memory, which Qt's allocation limit refuses. A
-  // format that cannot read scaled is read whole, within the bound of pixels above.
-  const QSize reading(2 * kWidth, 2 * kMaximumHeight);
-  if (size.width() > reading.width() || size.height() > reading.height())
-    reader.setScaledSize(size.scaled(reading, Qt::KeepAspectRatio));
-  constexpr qint64 kBytesPerPixel = 8;
-  const qint64 megabytes = qint64(size.width()) * size.height() * kBytesPerPixel / (1024 * 1024) + 1;
-  reader.setAllocationLimit(int(std::max<qint64>(reader.allocationLimit(), megabytes)));
-  const QImage picture = reader.read();
-  if (picture.isNull())
-    return fail(noPicture);
-  return picture;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(name));
+  try {
+    // Read as a person's photo is: upright, and a photo straight from the camera decoded scaled.
+    IF_Pictures& pictures = Pictures::Get();
+    const QSize size = pictures.StatedSize(file);
+    if (!size.isValid() || size.isEmpty())
+      return fail(QStringLiteral("Die Datei „%1“ enthält kein Bild, das als Logo gelesen werden kann.").arg(name));
+    if (qint64(size.width()) * size.height() > kMaximumPixels)
+      return fail(QStringLiteral("Das Bild in „%1“ ist mit %2 × %3 Bildpunkten zu groß für ein Logo.")
+                    .arg(name)
+                    .arg(size.width())
+                    .arg(size.height()));
+    // Read no larger than twice the well; Fit scales it to the well.
+    const QSize reading(2 * kWidth, 2 * kMaximumHeight);
+    const QSize scaled = size.width() > reading.width() || size.height() > reading.height()
+                           ? size.scaled(reading, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                           : size;
+    const QImage picture = Decoded(pictures.ScaledPng(file, scaled));
+    if (picture.isNull())
+      return fail(
+        QStringLiteral("Das Bild in „%1“ ist beschädigt oder unvollständig; es kann nicht als Logo gelesen werden.")
+          .arg(name));
+    return picture;
+  } catch (const PluginLoader::PluginMissingException& missing) {
+    return fail(missing.message());
+  }
 }
 
 Outcome Assign(cCompany& company, cUnitOfWork& unitOfWork, const QImage& picture)

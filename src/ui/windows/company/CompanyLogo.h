@@ -39,9 +39,10 @@ QString RemoveStatement(const cID& companyId);
 // No picture of more pixels is read (a header may promise any size).
 constexpr qint64 kMaximumPixels = 50'000'000;
 
-// The picture in the image file, read at most twice as large as the logo well; null when there
-// is no file, it holds no picture or one of more than kMaximumPixels, with the German reason in
-// problem (empty for no path).
+// The picture in the image file, read as a person's photo is (upright, a JPEG decoded scaled) at
+// most twice as large as the logo well; null when there is no file, it cannot be read, holds no
+// picture, a damaged one or one of more than kMaximumPixels, with the German reason in problem
+// (empty for no path).
 QImage ReadFile(const QString& path, QString* problem = nullptr);
 
 enum class Outcome {

@@ -12,6 +12,7 @@
 #include "foundation/DateExtensions.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
@@ -1398,22 +1399,30 @@ void winPerson::cAutoIconButton1_evAction()
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (!alive || !mPerson || path.isEmpty() || !QFileInfo(path).isFile())
     return;
-  // A huge file is refused before it is read, as a huge picture is before it is decoded.
+  // A huge file is refused before it is read, as a huge picture is before it is decoded; every
+  // refusal is told with its reason.
+  const QString fileName = QFileInfo(path).fileName();
+  const auto tell = [](const QString& message) { UIStuff::gMessage(message, QString(), QStringLiteral("Ok")); };
   PersonPhoto::Photo photo;
   if (QFileInfo(path).size() > PersonPhoto::kMaxBytes) {
     photo.outcome = PersonPhoto::Photo::Outcome::TooLarge;
   } else {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+      tell(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(fileName));
       return;
-    photo = PersonPhoto::FromBytes(file.readAll());
+    }
+    try {
+      photo = PersonPhoto::FromBytes(file.readAll());
+    } catch (const PluginLoader::PluginMissingException& missing) {
+      tell(missing.message());
+      return;
+    }
   }
-  if (photo.outcome == PersonPhoto::Photo::Outcome::TooLarge) {
-    UIStuff::gMessage(PersonPhoto::TooLargeMessage(), QString(), QStringLiteral("Ok"));
+  if (photo.outcome != PersonPhoto::Photo::Outcome::Stored) {
+    tell(PersonPhoto::FileMessage(photo.outcome, fileName));
     return;
   }
-  if (photo.outcome != PersonPhoto::Photo::Outcome::Stored)
-    return;
   if (!user || !user->MayUpdateModel(*mPerson, true))
     return;
   const QByteArray base64 = photo.png.toBase64();
