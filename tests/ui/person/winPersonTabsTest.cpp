@@ -870,8 +870,9 @@ TEST_F(winPersonTabsTest, ACameraPhotoAndAPhonePortraitAreTakenUprightAndEachRef
     EXPECT_TRUE(near(photo.pixelColor(c.red), CameraPhotos::kRed)) << photo.pixelColor(c.red).name().toStdString();
     EXPECT_TRUE(near(photo.pixelColor(c.blue), CameraPhotos::kBlue)) << photo.pixelColor(c.blue).name().toStdString();
     EXPECT_NE(well->pixmap().cacheKey(), shown);
-    if (c.stored.height() > c.stored.width())
+    if (c.stored.height() > c.stored.width()) {
       EXPECT_GT(well->pixmap().height(), well->pixmap().width()) << "the portrait stands in the well";
+    }
   }
 }
 
