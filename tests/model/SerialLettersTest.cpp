@@ -617,10 +617,10 @@ TEST_F(SerialLetters, LettersOfImportedJobsReadInBatchesAreThoseOfEachRecipientA
     EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + alone)));
     EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + requested)));
     if (blocks == 1) {
-      EXPECT_EQ(
-        texts(read.value("Müller,Jörg.docx")),
-        (QStringList{"Betreff: Einladung", "Süddeutsche Rundschau\nHerr Jörg Müller\nHauptstraße 5\n80331 München",
-                     "Sehr geehrter Herr Müller,"}));
+      EXPECT_EQ(texts(read.value("Müller,Jörg.docx")),
+                (QStringList{"Betreff: Einladung",
+                             "Süddeutsche Rundschau\nFeuilleton\nHerr Jörg Müller\nHauptstraße 5\n80331 München",
+                             "Sehr geehrter Herr Müller,"}));
       EXPECT_EQ(texts(read.value("SörenKühn.docx")),
                 (QStringList{"Betreff: Einladung", "Herr Sören Kühn\nElbchaussee 7\n22763 Hamburg", "Moin Sören,"}));
     }
