@@ -199,7 +199,7 @@ std::vector<cMailMergeTask::Recipient> cMailMergeTask::recipientsOf(
   for (const cContactPartnerSelection::PartnerPtr& partner : partners) {
     try {
       const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
-      batch.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
+      batch.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBriefForLetter()});
     } catch (const std::exception& e) {
       // The row is still in hand, its records on the server may have gone meanwhile.
       QString reason = ExceptionHelpers::Message(e).trimmed();
