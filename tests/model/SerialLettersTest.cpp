@@ -548,9 +548,54 @@ TEST_F(SerialLetters, AFullDiskSaysHowManyLettersWereWrittenAndWhere)
                    "kein Platz mehr frei\\. %1 von 12 Serienbriefen wurden? in den Ordner „%2“ geschrieben\\.$")
       .arg(written.size())
       .arg(QRegularExpression::escape(folder)));
-  const QRegularExpressionMatch match = expected.match(told[0].message);
-  ASSERT_TRUE(match.hasMatch()) << told[0].message.toStdString();
+  EXPECT_EQ(told[0].message, "Konnte Briefdokument nicht schreiben.");
+  const QRegularExpressionMatch match = expected.match(told[0].explanation);
+  ASSERT_TRUE(match.hasMatch()) << told[0].explanation.toStdString();
   EXPECT_FALSE(written.contains(match.captured(1)));
+  EXPECT_TRUE(mUi->confirmations().empty());
+  for (const auto& progress : mUi->progressRecords())
+    EXPECT_TRUE(progress.closed);
+}
+
+// Where no letter can be made, the message names the folder, and beneath it the user reads why
+// and how many letters were written: a file stands where the template's folder would go; every
+// name a recipient's letter could have in the folder is taken, after the first letter was written.
+// Nothing is asked then, and the progress window is gone.
+TEST_F(SerialLetters, ALetterThatCannotBeMadeNamesTheFolderAndBeneathItWhy)
+{
+  const QString desktop = mDir.filePath("Desktop");
+  {
+    QFile blocking(desktop + "/Sperre");
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+  }
+  const qint64 ina = insertPerson("Ina", "Frei", "Weg 3", "Liebe Ina");
+  ASSERT_TRUE(runMerge(recipients({ina}), makeTemplate("Sperre.docx", 1)));
+
+  const QString full = desktop + "/Voll";
+  ASSERT_TRUE(QDir().mkpath(full));
+  for (int n = 0; n < 200; ++n) {
+    QFile taken(full + (n == 0 ? QString("/JoMaier.docx") : QStringLiteral("/JoMaier%1.docx").arg(n)));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  }
+  const auto two = recipients({ina, insertPerson("Jo", "Maier", "Am Hang 2", "Lieber Jo")});
+  ASSERT_EQ(two->getContactPartnerForIndex(0)->Name(), "Ina Frei");
+  ASSERT_TRUE(runMerge(two, makeTemplate("Voll.docx", 1)));
+  EXPECT_TRUE(QFileInfo::exists(full + "/InaFrei.docx"));
+  EXPECT_EQ(QDir(full).entryList(QDir::Files).size(), 201);
+
+  const auto told = mUi->messages();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told[0].message, "Konnte Briefdokument in Ordner " + desktop + "/Sperre nicht erstellen.");
+  EXPECT_EQ(told[0].explanation,
+            "Der Ordner lässt sich nicht anlegen: Unter dem Namen „Sperre“ gibt es schon eine Datei. Es wurde kein "
+            "Serienbrief geschrieben.");
+  EXPECT_EQ(told[1].message, "Konnte Briefdokument in Ordner " + full + " nicht erstellen.");
+  EXPECT_EQ(told[1].explanation,
+            "In dem Ordner Voll sind die Namen JoMaier.docx bis JoMaier199.docx alle vergeben; es wurde kein neues "
+            "Dokument angelegt. 1 von 2 Serienbriefen wurde in den Ordner „" +
+              full + "“ geschrieben.");
+  for (const auto& m : told)
+    EXPECT_EQ(m.buttonCaption, "Ok");
   EXPECT_TRUE(mUi->confirmations().empty());
   for (const auto& progress : mUi->progressRecords())
     EXPECT_TRUE(progress.closed);
