@@ -955,21 +955,23 @@ TEST_F(ImportDatabase, ImportedPersonsGetTheSalutationTheirFirstNameGives)
         {"Xylo", "Anredetest", "", ""},
         {"Xylo", "Anredetest", "", ""},
         {"", "Anredetest", "", ""},
-        {"Zoë", "Anredetest", "", "Liebe Zoë"}});
+        {"Zoë", "Anredetest", "", "Liebe Zoë"},
+        {"Änne", "Anredetest", "", ""}});
   ASSERT_TRUE(ImportNow(*mWindow, *mUi));
   EXPECT_EQ(value("select string_agg(coalesce(vorname, '') || ':' || coalesce(anrede_adresse, '-') || ':' || "
                   "coalesce(anrede_brief, '-'), ',' order by coalesce(vorname, '')) from personen "
                   "where nachname = 'Anredetest'"),
             ":-:-,Hans-Peter:Herrn:Sehr geehrter Herr <Nachname>,Maria:Frau:Sehr geehrte Frau <Nachname>,"
-            "Petra:Frau Prof.:Sehr geehrte Frau Prof. <Nachname>,Xylo:-:-,Zoë:-:Liebe Zoë");
+            "Petra:Frau Prof.:Sehr geehrte Frau Prof. <Nachname>,Xylo:-:-,Zoë:-:Liebe Zoë,Änne:-:-");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0],
             "Der Import wurde erfolgreich abgeschlossen.\n"
-            "7 von 7 Zeilen importiert: 6 Personen neu angelegt, 0 schon vorhanden.\n"
+            "8 von 8 Zeilen importiert: 7 Personen neu angelegt, 0 schon vorhanden.\n"
             "Zeile 4: Ohne Anrede und Briefanrede: Zum Vornamen „Xylo“ ist keine Anrede bekannt.\n"
             "Zeile 6: Ohne Anrede und Briefanrede: Ohne Vornamen ist keine Anrede zu erkennen.\n"
-            "Zeile 7: Ohne Anrede: Zum Vornamen „Zoë“ ist keine bekannt.");
-  EXPECT_EQ(mWindow->LB_Importdata->SelectedRows(), (std::vector<int>{3, 5, 6}));
+            "Zeile 7: Ohne Anrede: Zum Vornamen „Zoë“ ist keine bekannt.\n"
+            "Zeile 8: Ohne Anrede und Briefanrede: Zum Vornamen „Änne“ ist keine Anrede bekannt.");
+  EXPECT_EQ(mWindow->LB_Importdata->SelectedRows(), (std::vector<int>{3, 5, 6, 7}));
 }
 
 // Two clients importing the same 300 rows at the same moment make each person and company once.
