@@ -383,6 +383,11 @@ TEST_F(SerialLetters, DataSourceOfAPartner)
   EXPECT_EQ(contentOf(recipients({})->ExportFieldsToWordDataSource()),
             "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
             "Briefanrede\n");
+  // A partner without a letter salutation is greeted there as in the letters.
+  EXPECT_EQ(contentOf(recipients({insertPerson("Ida", "Ohne", "Weg 2", "")})->ExportFieldsToWordDataSource()),
+            "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
+            "Briefanrede\n"
+            "Frau Ida Ohne\tWeg 2\t20095 Hamburg\t\t\t\tSehr geehrte Damen und Herren");
 }
 
 // Seven recipients on a template with three address blocks: three letters 0, 1 and 2, each block
