@@ -2,7 +2,9 @@
 -- which recipient sets load partners of mixed kinds in one query. A job takes its house address
 -- and P.O. box from its company unit. The address blocks follow the rules of owner rows: a bare
 -- plz column, hausadressen_id never NULL (1 = none), postfachadressen_id 1 for none. The address
--- mode comes along, so that building the blocks of a whole set asks the server nothing more.
+-- mode comes along, so that building the blocks of a whole set asks the server nothing more; so
+-- does a job's unit name (companyunits_name, as vw_jobs_detail gives it), the line below the
+-- company in the job's address block.
 -- A person anonymised for the caller comes masked as in vw_personen_detail (its private address
 -- too; without an e-mail address it drops out of every mailing); a job of such a person masks
 -- the person's name and salutations and its own phones and e-mail addresses, as vw_jobs_detail
@@ -20,7 +22,8 @@ WITH partner AS (
          f_personen_masked(a.hidden, p.anrede_brief) AS "Anrede (Brief)",
          CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS "E-Mail",
          CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum", true AS isactive, p.adressenprefmodes_id,
-         coalesce(p.hausadressen_id, 1) AS hausadressen_id, 1 AS postfachadressen_id, a.hidden
+         coalesce(p.hausadressen_id, 1) AS hausadressen_id, 1 AS postfachadressen_id, a.hidden,
+         NULL::text AS companyunits_name
     FROM personen p
     CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   UNION ALL
@@ -31,7 +34,7 @@ WITH partner AS (
          j.funktion, f_personen_masked(a.hidden, p.anrede_adresse), f_personen_masked(a.hidden, p.anrede_brief),
          coalesce(nullif(j.emailadresse_manuell, ''), j.emailadresse),
          NULL::date, j.jobstatus_id IS DISTINCT FROM 8, j.adressenprefmodes_id,
-         coalesce(cu.hausadressen_id, 1), coalesce(cu.postfachadresse_id, 1), false
+         coalesce(cu.hausadressen_id, 1), coalesce(cu.postfachadresse_id, 1), false, cu.name
     FROM vw_jobs_masked j
     JOIN personen p ON p.id = j.personen_id
     CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
@@ -41,7 +44,7 @@ WITH partner AS (
   SELECT 'companyunits:' || cu.id, cu.id, 'companyunits'::regclass, cu.name, c.name,
          NULL::text, NULL::text, cu.telefon, cu.fax, NULL::text, NULL::text, NULL::text,
          NULL::text, c.anrede_brief, cu.emailadresse, NULL::date, true, cu.adressenprefmodes_id,
-         coalesce(cu.hausadressen_id, 1), coalesce(cu.postfachadresse_id, 1), false
+         coalesce(cu.hausadressen_id, 1), coalesce(cu.postfachadresse_id, 1), false, cu.name
     FROM companyunits cu
     LEFT JOIN companies c ON c.id = cu.companies_id
    WHERE cu.id <> 1
@@ -56,7 +59,7 @@ SELECT pa.model_id, pa.id, pa."table", pa.name, pa.firma, pa.vorname, pa.nachnam
        f_personen_masked(pa.hidden, ha.plz) AS hausadressen_plz, f_personen_masked(pa.hidden, ha.city) AS hausadressen_city,
        ha.region AS hausadressen_region, ha.country AS hausadressen_country,
        pa.postfachadressen_id, pf.postfach AS postfachadressen_postfach, pf.plz AS postfachadressen_plz,
-       pf.city AS postfachadressen_city, pf.country AS postfachadressen_country
+       pf.city AS postfachadressen_city, pf.country AS postfachadressen_country, pa.companyunits_name
   FROM partner pa
   LEFT JOIN vw_hausadressen_detail ha ON ha.id = pa.hausadressen_id
   LEFT JOIN postfachadressen pf ON pf.id = pa.postfachadressen_id;

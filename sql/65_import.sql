@@ -1608,6 +1608,26 @@ BEGIN
                       LEFT JOIN unnest(v_retold_at, v_retold) AS t(k, hint) ON t.k = h.k
                      ORDER BY h.k);
   END IF;
+  -- A person the import made and left without a salutation, given or guessed (by any of its rows),
+  -- is greeted by letters and mails as nobody in particular: the row that made it says so.
+  SELECT v_hint_row || coalesce(array_agg(s.i ORDER BY s.i), '{}'),
+         v_hint || coalesce(array_agg(s.hint ORDER BY s.i), '{}')
+    INTO v_hint_row, v_hint
+    FROM (SELECT x.i,
+                 CASE WHEN a.brief THEN format('Ohne Briefanrede: Zur Anrede „%s“ ist keine bekannt', p.anrede_adresse)
+                      WHEN btrim(coalesce(p.vorname, '')) = ''
+                      THEN CASE WHEN a.adresse THEN 'Ohne Anrede: Ohne Vornamen ist keine zu erkennen'
+                                ELSE 'Ohne Anrede und Briefanrede: Ohne Vornamen ist keine Anrede zu erkennen' END
+                      WHEN a.adresse THEN format('Ohne Anrede: Zum Vornamen „%s“ ist keine bekannt', p.vorname)
+                      ELSE format('Ohne Anrede und Briefanrede: Zum Vornamen „%s“ ist keine Anrede bekannt', p.vorname)
+                 END AS hint
+            FROM unnest(v_pid, v_pmade) WITH ORDINALITY AS x(pid, made, i)
+            JOIN public.vw_personen_masked p ON p.id = x.pid AND x.made
+            CROSS JOIN LATERAL (SELECT btrim(coalesce(p.anrede_adresse, '')) = ''
+                                         AND btrim(coalesce(p.anrede_brief, '')) <> '' AS adresse,
+                                       btrim(coalesce(p.anrede_adresse, '')) <> ''
+                                         AND btrim(coalesce(p.anrede_brief, '')) = '' AS brief) a
+           WHERE btrim(coalesce(p.anrede_adresse, '')) = '' OR btrim(coalesce(p.anrede_brief, '')) = '') s;
   SET CONSTRAINTS ALL DEFERRED;
 
   RETURN QUERY

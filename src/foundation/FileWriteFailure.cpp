@@ -1,7 +1,10 @@
 #include "foundation/FileWriteFailure.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +65,28 @@ QString Message(const QString& path, int error, bool keptOldFile)
   if (keptOldFile)
     message += QStringLiteral(" Die Datei, die unter diesem Namen schon da war, ist unverändert.");
   return message;
+}
+
+QString MakeFolder(const QString& path)
+{
+  const QFileInfo folder(path);
+  if (folder.isDir())
+    return {};
+  // The parents first: the step that fails is the one whose error says why.
+  const QString parent = folder.absolutePath();
+  if (parent != folder.absoluteFilePath())
+    if (QString why = MakeFolder(parent); !why.isEmpty())
+      return why;
+  errno = 0;
+  if (::mkdir(QFile::encodeName(folder.absoluteFilePath()).constData(), 0777) == 0)
+    return {};
+  const int error = errno;
+  // Made meanwhile by someone else is made.
+  if (QFileInfo(folder.absoluteFilePath()).isDir())
+    return {};
+  if (error == EEXIST)
+    return QStringLiteral("Unter dem Namen „%1“ gibt es schon eine Datei.").arg(folder.fileName());
+  return Reason(error, folder.absoluteFilePath());
 }
 
 }  // namespace FileWriteFailure

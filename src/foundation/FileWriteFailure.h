@@ -15,5 +15,8 @@ bool IsDiskFull(int error, const QString& path);
 // "Die Datei „name“ konnte nicht geschrieben werden: <reason>", and when a file of that name was
 // there before, that it is as it was (files are written beside it and take its place at the end).
 QString Message(const QString& path, int error, bool keptOldFile);
+// Makes the folder and the parents it lacks: the empty text when it is there, else why not, as
+// a sentence ("Unter dem Namen „Briefe“ gibt es schon eine Datei.").
+QString MakeFolder(const QString& path);
 
 }  // namespace FileWriteFailure

@@ -129,8 +129,15 @@ std::unique_ptr<QFile> CreateTextFile_(const QFileInfo& file)
   return nullptr;
 }
 
-std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>& folder, const QString& name)
+std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>& folder, const QString& name,
+                                                  QString* reason)
 {
+  const auto tell = [reason](const QString& why) {
+    if (reason)
+      *reason = why;
+    else
+      UIStuff::gMessage(why);
+  };
   const QString friendly = StringExtensions::getFileNameFriendlyVersion(name);
   const QString base = NameOfFolderItemWithoutExtension(friendly);
   const QString extension = ExtensionOfFolderItemName(friendly);
@@ -142,7 +149,7 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
     // Temporary work goes to a fresh private folder: /tmp is shared with every user of the machine.
     const std::optional<QDir> temporary = newPrivateTemporaryFolder();
     if (!temporary) {
-      UIStuff::gMessage(QStringLiteral("Es konnte kein temporärer Ordner angelegt werden."));
+      tell(QStringLiteral("Es konnte kein temporärer Ordner angelegt werden."));
       return std::nullopt;
     }
     if (friendly.isEmpty())
@@ -151,8 +158,8 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
   }
 
   if (!canWriteInto(target)) {
-    UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target) +
-                      QStringLiteral(" kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen."));
+    tell(QStringLiteral("In dem Ordner ") + displayName(target) +
+         QStringLiteral(" kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen."));
     return std::nullopt;
   }
 
@@ -164,9 +171,9 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
       return QFileInfo(candidate);
   }
   // Every name is taken: handing out one of them would overwrite an existing document.
-  UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target) + QStringLiteral(" sind die Namen ") + base +
-                    u'.' + extension + QStringLiteral(" bis ") + base + QString::number(kCandidateNames - 1) + u'.' +
-                    extension + QStringLiteral(" alle vergeben; es wurde kein neues Dokument angelegt."));
+  tell(QStringLiteral("In dem Ordner ") + displayName(target) + QStringLiteral(" sind die Namen ") + base + u'.' +
+       extension + QStringLiteral(" bis ") + base + QString::number(kCandidateNames - 1) + u'.' + extension +
+       QStringLiteral(" alle vergeben; es wurde kein neues Dokument angelegt."));
   return std::nullopt;
 }
 

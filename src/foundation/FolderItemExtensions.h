@@ -27,8 +27,11 @@ std::unique_ptr<QFile> CreateTextFile_(const QFileInfo& file);
 
 // A file that does not exist yet, named after the file-name friendly form of the name, in the
 // folder; numbered Brief1.docx ... Brief199.docx when taken. Without a folder the file goes into
-// a new private temporary folder. Nothing when the folder is not writable or every name is taken.
-std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>& folder, const QString& name);
+// a new private temporary folder. Nothing when the folder is not writable or every name is taken;
+// the user is told why, or, given a reason, the reason gets the sentence instead (a worker's
+// caller that tells it its own way).
+std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>& folder, const QString& name,
+                                                  QString* reason = nullptr);
 
 // Writes the bytes to a new file as getNewFolderitemInFolder names it. Nothing for empty data.
 // Waits at most maxLockWait while the new file is locked.

@@ -148,7 +148,7 @@ TEST(AddressBookImport, ImportedGroupNamesFindTheirListsWhole)
   EXPECT_EQ(ui->messages()[0].message,
             "Der Import wurde erfolgreich abgeschlossen.\n2 von 2 Zeilen importiert: 2 "
             "Personen neu angelegt, 0 schon vorhanden. 1 Firma neu angelegt, 0 schon "
-            "vorhanden.");
+            "vorhanden.\nZeile 2: Ohne Anrede und Briefanrede: Zum Vornamen „Bert“ ist keine Anrede bekannt.");
   EXPECT_EQ(sqlValue(admin.get(),
                      "select string_agg(p.vorname || ':' || v.bezeichnung, ',' order by p.vorname, "
                      "v.bezeichnung) from personen p join jobs j on j.personen_id = p.id join "

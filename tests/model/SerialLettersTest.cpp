@@ -10,12 +10,16 @@
 #include "db/cModelIDSelection.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/NilObjectException.h"
+#include "model/addresses/cJobAnschrift.h"
 #include "model/cModelExportSession.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contactpartners/cMailMergeRequest.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
+#include "model/jobs/cJob.h"
+#include "model/jobs/cJobSelection.h"
+#include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
 
 #include <QDir>
@@ -341,7 +345,7 @@ protected:
     for (qint64 i = 0; i < set.Count(); ++i) {
       const auto partner = set.getContactPartnerForIndex(i);
       recipients.push_back(
-        {partner->Name(), partner->getAnschriftPreferred()->stringValue(), partner->getAnredeBrief()});
+        {partner->Name(), partner->getAnschriftPreferred()->stringValue(), partner->getAnredeBriefForLetter()});
     }
     cMailMergeTask task(std::move(recipients), templatePath, nullptr, mDir.filePath("Desktop"));
     bool ended = false;
@@ -379,6 +383,11 @@ TEST_F(SerialLetters, DataSourceOfAPartner)
   EXPECT_EQ(contentOf(recipients({})->ExportFieldsToWordDataSource()),
             "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
             "Briefanrede\n");
+  // A partner without a letter salutation is greeted there as in the letters.
+  EXPECT_EQ(contentOf(recipients({insertPerson("Ida", "Ohne", "Weg 2", "")})->ExportFieldsToWordDataSource()),
+            "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
+            "Briefanrede\n"
+            "Frau Ida Ohne\tWeg 2\t20095 Hamburg\t\t\t\tSehr geehrte Damen und Herren");
 }
 
 // Seven recipients on a template with three address blocks: three letters 0, 1 and 2, each block
@@ -544,9 +553,54 @@ TEST_F(SerialLetters, AFullDiskSaysHowManyLettersWereWrittenAndWhere)
                    "kein Platz mehr frei\\. %1 von 12 Serienbriefen wurden? in den Ordner „%2“ geschrieben\\.$")
       .arg(written.size())
       .arg(QRegularExpression::escape(folder)));
-  const QRegularExpressionMatch match = expected.match(told[0].message);
-  ASSERT_TRUE(match.hasMatch()) << told[0].message.toStdString();
+  EXPECT_EQ(told[0].message, "Konnte Briefdokument nicht schreiben.");
+  const QRegularExpressionMatch match = expected.match(told[0].explanation);
+  ASSERT_TRUE(match.hasMatch()) << told[0].explanation.toStdString();
   EXPECT_FALSE(written.contains(match.captured(1)));
+  EXPECT_TRUE(mUi->confirmations().empty());
+  for (const auto& progress : mUi->progressRecords())
+    EXPECT_TRUE(progress.closed);
+}
+
+// Where no letter can be made, the message names the folder, and beneath it the user reads why
+// and how many letters were written: a file stands where the template's folder would go; every
+// name a recipient's letter could have in the folder is taken, after the first letter was written.
+// Nothing is asked then, and the progress window is gone.
+TEST_F(SerialLetters, ALetterThatCannotBeMadeNamesTheFolderAndBeneathItWhy)
+{
+  const QString desktop = mDir.filePath("Desktop");
+  {
+    QFile blocking(desktop + "/Sperre");
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+  }
+  const qint64 ina = insertPerson("Ina", "Frei", "Weg 3", "Liebe Ina");
+  ASSERT_TRUE(runMerge(recipients({ina}), makeTemplate("Sperre.docx", 1)));
+
+  const QString full = desktop + "/Voll";
+  ASSERT_TRUE(QDir().mkpath(full));
+  for (int n = 0; n < 200; ++n) {
+    QFile taken(full + (n == 0 ? QString("/JoMaier.docx") : QStringLiteral("/JoMaier%1.docx").arg(n)));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  }
+  const auto two = recipients({ina, insertPerson("Jo", "Maier", "Am Hang 2", "Lieber Jo")});
+  ASSERT_EQ(two->getContactPartnerForIndex(0)->Name(), "Ina Frei");
+  ASSERT_TRUE(runMerge(two, makeTemplate("Voll.docx", 1)));
+  EXPECT_TRUE(QFileInfo::exists(full + "/InaFrei.docx"));
+  EXPECT_EQ(QDir(full).entryList(QDir::Files).size(), 201);
+
+  const auto told = mUi->messages();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told[0].message, "Konnte Briefdokument in Ordner " + desktop + "/Sperre nicht erstellen.");
+  EXPECT_EQ(told[0].explanation,
+            "Der Ordner lässt sich nicht anlegen: Unter dem Namen „Sperre“ gibt es schon eine Datei. Es wurde kein "
+            "Serienbrief geschrieben.");
+  EXPECT_EQ(told[1].message, "Konnte Briefdokument in Ordner " + full + " nicht erstellen.");
+  EXPECT_EQ(told[1].explanation,
+            "In dem Ordner Voll sind die Namen JoMaier.docx bis JoMaier199.docx alle vergeben; es wurde kein neues "
+            "Dokument angelegt. 1 von 2 Serienbriefen wurde in den Ordner „" +
+              full + "“ geschrieben.");
+  for (const auto& m : told)
+    EXPECT_EQ(m.buttonCaption, "Ok");
   EXPECT_TRUE(mUi->confirmations().empty());
   for (const auto& progress : mUi->progressRecords())
     EXPECT_TRUE(progress.closed);
@@ -617,13 +671,71 @@ TEST_F(SerialLetters, LettersOfImportedJobsReadInBatchesAreThoseOfEachRecipientA
     EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + alone)));
     EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + requested)));
     if (blocks == 1) {
-      EXPECT_EQ(
-        texts(read.value("Müller,Jörg.docx")),
-        (QStringList{"Betreff: Einladung", "Süddeutsche Rundschau\nHerr Jörg Müller\nHauptstraße 5\n80331 München",
-                     "Sehr geehrter Herr Müller,"}));
+      EXPECT_EQ(texts(read.value("Müller,Jörg.docx")),
+                (QStringList{"Betreff: Einladung",
+                             "Süddeutsche Rundschau\nFeuilleton\nHerr Jörg Müller\nHauptstraße 5\n80331 München",
+                             "Sehr geehrter Herr Müller,"}));
       EXPECT_EQ(texts(read.value("SörenKühn.docx")),
                 (QStringList{"Betreff: Einladung", "Herr Sören Kühn\nElbchaussee 7\n22763 Hamburg", "Moin Sören,"}));
     }
+  }
+}
+
+// Letters to jobs: each has its company, its unit's line (none for "Zentrale"), its person and its
+// unit's address, line for line the job's address preview in the person window (the job's block
+// as the window's job record builds it), as python-docx reads the letters. The jobs' units and
+// persons are read as one batch, and their ids cross the jobs' (a job's unit and person have the
+// id of the other job), so a unit or person handed to the job whose id it has is the wrong one.
+// A person without a salutation is greeted as nobody in particular; the name line keeps the
+// blank the empty salutation leaves.
+TEST_F(SerialLetters, EachJobsLetterIsAddressedAsThePersonWindowPreviewsTheJob)
+{
+  TestDatabase::instance().exec(
+    "insert into hausadressen (id, street, plz, city) values (781001, 'Schäferstraße 5', '80331', 'München'),"
+    "  (781002, 'Domplatz 1', '50667', 'Köln');"
+    "insert into companies (id, name) values (781001, 'Süddeutsche Fachpresse Verlag'), (781002, 'Kölner Blatt');"
+    "insert into companyunits (id, name, companies_id, parent_id, hausadressen_id) values"
+    "  (781002, 'Redaktion Technik & Märkte', 781001, 1, 781001), (781001, 'Zentrale', 781002, 1, 781002);"
+    "insert into personen (id, vorname, nachname, anrede_adresse, anrede_brief) values"
+    "  (781002, 'Änne', 'Schröder', 'Frau', 'Sehr geehrte Frau <Nachname>'),"
+    "  (781001, 'Jörg', 'Strauß', 'Herrn', 'Sehr geehrter Herr <Nachname>'),"
+    "  (781003, 'Özlem', 'Yıldız', NULL, NULL);"
+    "insert into jobs (id, personen_id, companyunits_id) values (781001, 781002, 781002), (781002, 781001, 781001),"
+    "  (781003, 781003, 781002)");
+  cModelIDSelection ids;
+  for (const qint64 job : {781001, 781002, 781003})
+    ids.AddModelId(cModelID("jobs", cID(job, false)));
+  const auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  ASSERT_EQ(set->Count(), 3);
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(runMerge(set, makeTemplate("Presse.docx", 1)));
+  const QJsonObject read = letters(mDir.filePath("Desktop/Presse"));
+
+  const QString munich =
+    "Süddeutsche Fachpresse Verlag\nRedaktion Technik & Märkte\n%1\nSchäferstraße 5\n80331 München";
+  const struct
+  {
+    qint64 job;
+    const char* letter;
+    QString address, greeting;
+  } expected[] = {
+    {781001, "Schröder,Änne.docx", munich.arg("Frau Änne Schröder"), "Sehr geehrte Frau Schröder,"},
+    {781002, "Strauß,Jörg.docx", "Kölner Blatt\nHerrn Jörg Strauß\nDomplatz 1\n50667 Köln",
+     "Sehr geehrter Herr Strauß,"},
+    {781003, "Yıldız,Özlem.docx", munich.arg(" Özlem Yıldız"), "Sehr geehrte Damen und Herren,"},
+  };
+  EXPECT_EQ(read.size(), 3);
+  for (const auto& letter : expected) {
+    SCOPED_TRACE(letter.letter);
+    ASSERT_TRUE(read.contains(letter.letter)) << QStringList(read.keys()).join(' ').toStdString();
+    EXPECT_EQ(texts(read.value(letter.letter)), (QStringList{"Betreff: Einladung", letter.address, letter.greeting}));
+    // As the person window loads the job: among its person's jobs, naming the person it holds.
+    const std::shared_ptr<cPerson> person = cPerson::NewInstanceForJobId(cID(letter.job, false));
+    ASSERT_TRUE(person);
+    const std::shared_ptr<cJob> job = person->Jobs()->getJobForModelId(cModelID("jobs", cID(letter.job, false)));
+    ASSERT_TRUE(job);
+    job->setPerson(person);
+    EXPECT_EQ(cJobAnschrift(job).getAsUserFriendlyString(), letter.address);
   }
 }
 

@@ -307,6 +307,41 @@ TEST_F(TemplateRendering, EdgeCases)
   EXPECT_EQ(typed->RenderTemplateHTML("[&lt;E-MailadresseB64&gt;|&lt;E-Mailadresse&gt;]"), "[|]");
 }
 
+// A recipient without a letter salutation (a person's blank one, a job whose person has none, a
+// unit whose company has none) is greeted in the mail as nobody in particular, never with a lone
+// comma; the job's address names its unit, and the name line keeps the blank of the missing
+// address salutation.
+TEST_F(TemplateRendering, ARecipientWithoutALetterSalutationIsGreetedAsNobodyInParticular)
+{
+  const qint64 house = insertId("insert into hausadressen (street, plz, city) values ('Ring 2', '50667', 'Köln')");
+  const qint64 company = insertId("insert into companies (name, anrede_brief) values ('Blatt & Co', NULL)");
+  const qint64 unit = insertId(
+    "insert into companyunits (name, companies_id, parent_id, hausadressen_id) values "
+    "('Redaktion Technik & Märkte', " +
+    QString::number(company) + ", 1, " + QString::number(house) + ")");
+  const qint64 person = insertId(
+    "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, hausadressen_id, adressenprefmodes_id) "
+    "values ('Özlem', 'Yıldız', NULL, '  ', " +
+    QString::number(house) + ", 2)");
+  const qint64 job = insertId("insert into jobs (personen_id, companyunits_id) values (" + QString::number(person) +
+                              ", " + QString::number(unit) + ")");
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(person, false)));
+  ids.AddModelId(cModelID("jobs", cID(job, false)));
+  ids.AddModelId(cModelID("companyunits", cID(unit, false)));
+  std::map<QString, std::shared_ptr<cContactPartner>> byTable;
+  for (const auto& partner : cContactPartnerSelection::NewInstanceForModelIDSelection(ids)->getAsArray())
+    byTable[partner->TableName()] = partner;
+  ASSERT_EQ(byTable.size(), 3u);
+  for (const auto& [table, partner] : byTable) {
+    SCOPED_TRACE(table.toStdString());
+    EXPECT_EQ(partner->RenderTemplateHTML("<p>&lt;Briefanrede&gt;,</p>"), "<p>Sehr geehrte Damen und Herren,</p>");
+    EXPECT_EQ(partner->RenderTemplatePlainText("<Briefanrede>,"), "Sehr geehrte Damen und Herren,");
+  }
+  EXPECT_EQ(byTable.at("jobs")->RenderTemplatePlainText("<Anschrift>"),
+            "Blatt & Co\nRedaktion Technik & Märkte\n Özlem Yıldız\nRing 2\n50667 Köln");
+}
+
 // The editor writes "&lt;" back as "<" inside an attribute, and addresses may hold the marks
 // percent-encoded or as numeric references: every such form is filled like the escaped one, in the
 // one pass and step by step; what is left after rendering is named.

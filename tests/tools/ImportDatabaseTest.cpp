@@ -381,9 +381,11 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
             "Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.\n"
             "3 von 4 Zeilen importiert: 3 Personen neu angelegt, 0 schon vorhanden. 1 Firma neu "
             "angelegt, 0 schon vorhanden.\n"
-            "Zeile 2: Verteiler „Gibt es nicht“ nicht gefunden.\n"
+            "Zeile 2: Ohne Anrede und Briefanrede: Zum Vornamen „Bert“ ist keine Anrede bekannt. Verteiler „Gibt es "
+            "nicht“ nicht gefunden.\n"
+            "Zeile 3: Ohne Anrede und Briefanrede: Zum Vornamen „Cem“ ist keine Anrede bekannt.\n"
             "Zeile 4: Ohne Vor- und Nachnamen: nicht importiert.");
-  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 2, 3}));
   ASSERT_EQ(mUi->progressRecords().size(), 1u);
   EXPECT_EQ(mUi->progressRecords()[0].request.text, "importiere");
   EXPECT_TRUE(mUi->progressRecords()[0].request.cancellable);
@@ -509,8 +511,9 @@ TEST_F(ImportDatabase, AFoundCompanyNamesWhatItsRowsFilled)
      "Auflage (Firma) „6000“ nicht übernommen (übernommen ist „50750“); Firmentyp „Medien“ nicht übernommen "
      "(übernommen ist „Fachpresse“); Anschrift (Firma) „Kiel“ nicht übernommen (gespeichert ist „Am Kai 1, "
      "Lübeck“)."},
-    {"", "Firmentyp „Gibt es nicht“ nicht gefunden."},
-    {"", ""},
+    {"Ohne Anrede und Briefanrede: Zum Vornamen „Nele“ ist keine Anrede bekannt.",
+     "Firmentyp „Gibt es nicht“ nicht gefunden."},
+    {"Ohne Anrede und Briefanrede: Zum Vornamen „Nick“ ist keine Anrede bekannt.", ""},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE("row " + std::to_string(i + 1));
@@ -615,7 +618,8 @@ TEST_F(ImportDatabase, WhatAnotherClientFillsMeanwhileIsNotNamedAsFilled)
      "Köln“)."},
     {"Vorhandene Person „Egon Zwischen“ gefunden (gleiche E-Mail-Adresse); Anschrift (privat) „53111“ ergänzt.",
      "Anschrift (privat) „Bonn“ nicht übernommen (inzwischen gespeichert ist „Ringstraße 1, 53111 Siegburg“)."},
-    {"", "Verlag (Firma) „Zwischen & Söhne“ nicht übernommen (inzwischen gespeichert ist „Anderer Verlag“)."},
+    {"Ohne Anrede und Briefanrede: Zum Vornamen „Zora“ ist keine Anrede bekannt.",
+     "Verlag (Firma) „Zwischen & Söhne“ nicht übernommen (inzwischen gespeichert ist „Anderer Verlag“)."},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE("row " + std::to_string(i + 1));
@@ -820,7 +824,8 @@ TEST_F(ImportDatabase, AResultTooLongToListNamesThePersonsFoundFirst)
     << message.toStdString();
   EXPECT_TRUE(
     message.contains("\nZeile 19: Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder "
-                     "diese E-Mail-Adresse noch einen Job bei dieser Firma."))
+                     "diese E-Mail-Adresse noch einen Job bei dieser Firma; Ohne Anrede und Briefanrede: Zum "
+                     "Vornamen „Grete“ ist keine Anrede bekannt."))
     << message.toStdString();
 }
 
@@ -864,10 +869,14 @@ TEST_F(ImportDatabase, NotesNameTheRowsAsTheFileNumbersThem)
     if (line.startsWith(QLatin1String("Zeile ")))
       notes << line;
   EXPECT_EQ(notes.join(u'\n').toStdString(),
-            "Zeile 5: Geburtsdatum „31.02.1970“ nicht übernommen: kein Datum.\n"
-            "Zeile 6: Verteiler „Gibt es nicht“ nicht gefunden.\n"
+            "Zeile 2: Ohne Anrede und Briefanrede: Zum Vornamen „Olivia“ ist keine Anrede bekannt.\n"
+            "Zeile 4: Ohne Anrede und Briefanrede: Ohne Vornamen ist keine Anrede zu erkennen.\n"
+            "Zeile 5: Ohne Anrede und Briefanrede: Zum Vornamen „Dora“ ist keine Anrede bekannt. Geburtsdatum "
+            "„31.02.1970“ nicht übernommen: kein Datum.\n"
+            "Zeile 6: Ohne Anrede und Briefanrede: Zum Vornamen „Vera“ ist keine Anrede bekannt. Verteiler „Gibt es "
+            "nicht“ nicht gefunden.\n"
             "Zeile 7: Ohne Vor- und Nachnamen: nicht importiert.");
-  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
 
   // Read back on a connection of its own: each name alone is a person, the date none.
   EXPECT_EQ(value("select count(*) from personen where vorname = 'Olivia' and nachname is null"), "1");
@@ -935,19 +944,34 @@ TEST_F(ImportDatabase, ALongResultIsShownWholeOnTheScreenWhileTheImportStays)
 }
 
 // As the person window guesses it: from a first name the program knows, where the row gives no
-// salutation; a given one is kept, an unknown name gets none.
+// salutation; a given one is kept, an unknown name gets none, and the first row of each person
+// left without one says so, as the import tells its other notes.
 TEST_F(ImportDatabase, ImportedPersonsGetTheSalutationTheirFirstNameGives)
 {
-  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Anrede_adresse"},
-       {{"Maria", "Anredetest", ""},
-        {"Hans-Peter", "Anredetest", ""},
-        {"Petra", "Anredetest", "Frau Prof."},
-        {"Xylo", "Anredetest", ""}});
-  importGrid();
-  EXPECT_EQ(value("select string_agg(vorname || ':' || coalesce(anrede_adresse, '-') || ':' || "
-                  "coalesce(anrede_brief, '-'), ',' order by vorname) from personen where nachname = 'Anredetest'"),
-            "Hans-Peter:Herrn:Sehr geehrter Herr <Nachname>,Maria:Frau:Sehr geehrte Frau <Nachname>,"
-            "Petra:Frau Prof.:Sehr geehrte Frau Prof. <Nachname>,Xylo:-:-");
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Anrede_adresse", "Anrede_brief (privat)"},
+       {{"Maria", "Anredetest", "", ""},
+        {"Hans-Peter", "Anredetest", "", ""},
+        {"Petra", "Anredetest", "Frau Prof.", ""},
+        {"Xylo", "Anredetest", "", ""},
+        {"Xylo", "Anredetest", "", ""},
+        {"", "Anredetest", "", ""},
+        {"Zoë", "Anredetest", "", "Liebe Zoë"},
+        {"Änne", "Anredetest", "", ""}});
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  EXPECT_EQ(value("select string_agg(coalesce(vorname, '') || ':' || coalesce(anrede_adresse, '-') || ':' || "
+                  "coalesce(anrede_brief, '-'), ',' order by coalesce(vorname, '')) from personen "
+                  "where nachname = 'Anredetest'"),
+            ":-:-,Hans-Peter:Herrn:Sehr geehrter Herr <Nachname>,Maria:Frau:Sehr geehrte Frau <Nachname>,"
+            "Petra:Frau Prof.:Sehr geehrte Frau Prof. <Nachname>,Xylo:-:-,Zoë:-:Liebe Zoë,Änne:-:-");
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0],
+            "Der Import wurde erfolgreich abgeschlossen.\n"
+            "8 von 8 Zeilen importiert: 7 Personen neu angelegt, 0 schon vorhanden.\n"
+            "Zeile 4: Ohne Anrede und Briefanrede: Zum Vornamen „Xylo“ ist keine Anrede bekannt.\n"
+            "Zeile 6: Ohne Anrede und Briefanrede: Ohne Vornamen ist keine Anrede zu erkennen.\n"
+            "Zeile 7: Ohne Anrede: Zum Vornamen „Zoë“ ist keine bekannt.\n"
+            "Zeile 8: Ohne Anrede und Briefanrede: Zum Vornamen „Änne“ ist keine Anrede bekannt.");
+  EXPECT_EQ(mWindow->LB_Importdata->SelectedRows(), (std::vector<int>{3, 5, 6, 7}));
 }
 
 // Two clients importing the same 300 rows at the same moment make each person and company once.
@@ -1121,7 +1145,9 @@ TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
     "dürfen den Hauptstandort der Firma nicht ändern.\n"))
     << message.toStdString();
   EXPECT_TRUE(message.contains(
-    "\nZeile 3: Name d. Abteilung/Standorts „Lokales“ nicht angelegt: Sie dürfen diese Firma nicht ändern.\n"
+    "\nZeile 2: Ohne Anrede und Briefanrede: Zum Vornamen „Olli“ ist keine Anrede bekannt.\n"
+    "Zeile 3: Ohne Anrede und Briefanrede: Zum Vornamen „Dora“ ist keine Anrede bekannt. Name d. Abteilung/Standorts "
+    "„Lokales“ nicht angelegt: Sie dürfen diese Firma nicht ändern.\n"
     "Zeile 4: Job bei „Kopflos GmbH“ nicht angelegt: Die Firma hat keinen Hauptstandort, und Sie dürfen diese Firma "
     "nicht ändern; nicht übernommen: E-Mail (Firma) „info@kopflos.example“."))
     << message.toStdString();
@@ -1364,7 +1390,7 @@ TEST_F(ImportDatabase, AFoundPersonsNewJobIsNamed)
      "angelegt; Telefon (privat) „0221 5“ ergänzt."),
     "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Radio Neu“ angelegt.",
     "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse).",
-    "",
+    "Ohne Anrede und Briefanrede: Zum Vornamen „Till“ ist keine Anrede bekannt.",
   };
   for (std::size_t i = 0; i < std::size(hints); ++i) {
     SCOPED_TRACE(i + 1);

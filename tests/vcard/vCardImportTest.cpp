@@ -166,7 +166,9 @@ TEST_F(vCardImport, FileReadInPartAsksFirst)
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "0");
 
   const auto yes = cvCardImport::Import({path}, [](const QString&) { return true; });
-  EXPECT_EQ(yes.message, "Die 1 vCard-Einträge wurden erfolgreich importiert.");
+  EXPECT_EQ(yes.message,
+            "Die 1 vCard-Einträge wurden importiert.\n1 Person neu angelegt, 0 schon vorhanden.\n"
+            "Eintrag 1 (Tina Teil): Ohne Anrede und Briefanrede: Zum Vornamen „Tina“ ist keine Anrede bekannt.");
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "1");
 
   EXPECT_TRUE(cvCardImport::Import({dir.filePath("fehlt.vcf")}, nullptr).message.isEmpty());
@@ -221,7 +223,8 @@ TEST_F(vCardImport, ACardOfANameThereAlreadyIsTakenAsAGridRowIs)
       "anrufen, nicht vor 9 Uhr – Kaffee für 2 € mitbringen“ ergänzt; Anschrift (privat) „Gartenweg 3, 50667 "
       "Köln, Deutschland“ ergänzt. Telefon (privat) „0221 neu“ nicht übernommen (gespeichert ist „0221 alt“).\n"
       "Eintrag 2 (Karla Kartei): Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder diese "
-      "E-Mail-Adresse noch einen Job bei dieser Firma."));
+      "E-Mail-Adresse noch einen Job bei dieser Firma; Ohne Anrede und Briefanrede: Zum Vornamen „Karla“ ist keine "
+      "Anrede bekannt."));
 
   // Read as the administrator: the card's private data at the person found, no second job there,
   // the namesake a person of its own with its own job.
@@ -339,7 +342,8 @@ TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
               "4 Personen neu angelegt, 0 schon vorhanden.\n"
               "Eintrag 1 (Viktor Vierling): Ohne passendes Feld nicht übernommen: Spitzname „Vicky“; Jahrestag "
               "„08.08.2009“.\n"
-              "Eintrag 2 (Tina Tippfehler): Rolle „Redaktion“ nicht übernommen (übernommen ist „Volontärin“). "
+              "Eintrag 2 (Tina Tippfehler): Ohne Anrede und Briefanrede: Zum Vornamen „Tina“ ist keine Anrede bekannt. "
+              "Rolle „Redaktion“ nicht übernommen (übernommen ist „Volontärin“). "
               "Geburtsdatum „19777-07-07“ nicht übernommen: kein Datum.\n"
               "Eintrag 3 (Zora Zehntausend): Geburtsdatum „10000-01-01“ nicht übernommen: kein Datum. Ohne passendes "
               "Feld nicht übernommen: Jahrestag „seit Juni 2001“.\n"
@@ -419,8 +423,10 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
               "Eintrag 3 (Frieda Foto): Vorhandene Person „Frieda Foto“ gefunden (gleiche E-Mail-Adresse). Foto nicht "
               "übernommen: Sie dürfen diese Person nicht ändern.\n"
               "Eintrag 5 (Felix Foto): Foto nicht übernommen: zu groß (höchstens 20 MB und 10000 × 10000 Pixel).\n"
-              "Eintrag 6 (Fanny Foto): Foto nicht übernommen: kein lesbares Bild.\n"
-              "Eintrag 7 (Ferdinand Foto): Foto nicht übernommen: kein lesbares Bild.\n"
+              "Eintrag 6 (Fanny Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Fanny“ ist keine Anrede bekannt. "
+              "Foto nicht übernommen: kein lesbares Bild.\n"
+              "Eintrag 7 (Ferdinand Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Ferdinand“ ist keine Anrede "
+              "bekannt. Foto nicht übernommen: kein lesbares Bild.\n"
               "Eintrag 11 (Florian Foto): Foto nicht übernommen: das Bild ist beschädigt oder unvollständig."))
     << outcome.message.toStdString();
 
@@ -508,7 +514,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "X-SOCIALPROFILE;type=blogger:violas-blog\r\nEND:VCARD\r\n",
      "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
      "1 Person neu angelegt, 0 schon vorhanden.\n"
-     "Eintrag 1 (Viola Vier): Sprache „englisch“ nicht übernommen (übernommen ist „deutsch“). Ohne passendes Feld "
+     "Eintrag 1 (Viola Vier): Ohne Anrede und Briefanrede: Zum Vornamen „Viola“ ist keine Anrede bekannt. Sprache "
+     "„englisch“ nicht übernommen (übernommen ist „deutsch“). Ohne passendes Feld "
      "nicht übernommen: Messenger „xmpp:viola@jabber.example“; Webprofil (Mastodon) „https://social.example/@viola“; "
      "Kategorien „Presse“, „Kultur“; Geoposition „geo:50.9375,6.9603“; Zeitzone „+0100“; Beziehung „Vera Vier“; "
      "CLIENTPIDMAP „1, urn:uuid:53e374d9-337e-4727-8803-a1e9c14e0556“; Schlüssel "
@@ -569,7 +576,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "2 Personen neu angelegt, 0 schon vorhanden.\n"
      "Eintrag 1 (Jürgen Köhler): Ohne passendes Feld nicht übernommen: X-MS-IMADDRESS „j.koehler@im.example“; "
      "Kategorien „Geschäftlich“; X-MS-OL-DESIGN „<card xmlns=\"http://schemas.microsoft.com/office/outlook/12…“.\n"
-     "Eintrag 2 (Grete Müller): Ohne passendes Feld nicht übernommen: Spitzname „Grätchen“; X-ICQ „123456“.",
+     "Eintrag 2 (Grete Müller): Ohne Anrede und Briefanrede: Zum Vornamen „Grete“ ist keine Anrede bekannt. Ohne "
+     "passendes Feld nicht übernommen: Spitzname „Grätchen“; X-ICQ „123456“.",
      {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.url || '|' || p.notiz from personen p "
        "join jobs j on j.personen_id = p.id join companyunits d on d.id = j.companyunits_id join companyunits u on "
        "u.companies_id = d.companies_id and u.type = 'Hauptstandort' where p.nachname = 'Köhler'",
@@ -596,7 +604,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "(privat) „spanisch“ ergänzt.\n"
      "Eintrag 2 (Frank Fremd): Vorhandene Person „Frank Fremd“ gefunden (gleiche E-Mail-Adresse). Webseite (privat) "
      "„https://frank-fremd.example“ nicht übernommen: Sie dürfen diese Person nicht ändern.\n"
-     "Eintrag 3 (Nora Neu): Ohne Name (Firma) nicht übernommen: Skype (Job) „nora.dienst“.",
+     "Eintrag 3 (Nora Neu): Ohne Anrede und Briefanrede: Zum Vornamen „Nora“ ist keine Anrede bekannt. Ohne Name "
+     "(Firma) nicht übernommen: Skype (Job) „nora.dienst“.",
      {{"select skype || '|' || facebook_url || '|' || sprache from personen where nachname = 'Ordner'",
        "otto.ordner|https://www.facebook.com/otto.ordner|spanisch"},
       {"select coalesce(url, '-') from personen where id = 88402", "-"},

@@ -127,7 +127,7 @@ private:
     cContactPartner& r = mRecipient;
     switch (value) {
     case Value::Briefanrede:
-      return r.getAnredeBrief();
+      return r.getAnredeBriefForLetter();
     case Value::Bezeichnung:
       return r.Bezeichnung(false);
     case Value::ModelId:

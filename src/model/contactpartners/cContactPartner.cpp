@@ -31,6 +31,7 @@ namespace {
 
 const QString kNachnamePlaceholder = QStringLiteral("<Nachname>");
 const QString kVornamePlaceholder = QStringLiteral("<Vorname>");
+const QString kNobodyInParticular = QStringLiteral("Sehr geehrte Damen und Herren");
 constexpr int kAnschriftzeilen = 6;
 
 // The placeholders begin with "<", which no other character folds to: the search looks for it
@@ -102,7 +103,8 @@ const cModelProperties& cContactPartner::ContactPartnerProperties()
       QStringLiteral("AdressenPrefModes_ID"), QMetaType::fromType<qint64>(),
       [](cContactPartner& c) { return QVariant::fromValue(c.AdressenPrefModes_ID()); },
       [](cContactPartner& c, const QVariant& v) { c.setAdressenPrefModes_ID(v.toLongLong()); });
-    textProperty(QStringLiteral("Briefanrede"), &cContactPartner::Briefanrede, nullptr);
+    // The letters' data source greets as the letters do.
+    textProperty(QStringLiteral("Briefanrede"), &cContactPartner::getAnredeBriefForLetter, nullptr);
     for (int n = 1; n <= kAnschriftzeilen; ++n)
       add(
         QStringLiteral("Anschriftzeile%1").arg(n), text,
@@ -177,6 +179,12 @@ QString cContactPartner::getAnredeBrief()
 {
   const QString withLastName = replaceFirst(evGetRawAnredeBrief(), kNachnamePlaceholder, getNachname());
   return replaceFirst(withLastName, kVornamePlaceholder, getVorname());
+}
+
+QString cContactPartner::getAnredeBriefForLetter()
+{
+  const QString salutation = getAnredeBrief();
+  return salutation.trimmed().isEmpty() ? kNobodyInParticular : salutation;
 }
 
 QString cContactPartner::Phone()

@@ -83,6 +83,10 @@ public:
   std::optional<QDate> getBirthday() const { return mBirthdate; }
   QString getJobTitle() const { return mJobTitle; }
   QString getAnredeBriefRaw() { return evGetRawAnredeBrief(); }
+  // What a letter or mail greets the partner with: the letter salutation, or for a partner
+  // without one "Sehr geehrte Damen und Herren", as an address salutation that names nobody in
+  // particular gives; never nothing, which would greet with a lone comma.
+  QString getAnredeBriefForLetter();
   QString getPhoneBusiness() { return evGetPhoneBusiness(); }
   QString getPhonePrivate() { return evGetPhonePrivate(); }
   std::shared_ptr<cEMailAddress> getEmailAddressBusiness() { return evGetEmailAddressBusiness(); }

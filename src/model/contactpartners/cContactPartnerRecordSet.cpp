@@ -73,6 +73,7 @@ const cContactPartnerRecordSet::Columns& cContactPartnerRecordSet::columns() con
   c.prefMode = at(QStringLiteral("adressenprefmodes_id"));
   c.email = at(QStringLiteral("E-Mail"));
   c.anschrift = at(QStringLiteral("Anschrift"));
+  c.companyUnitName = at(QStringLiteral("companyunits_name"));
   mColumnsOf = ColumnsId();
   return mColumns;
 }

@@ -62,7 +62,7 @@ public:
   {
     int id = 0, name = 0, firma = 0, vorname = 0, nachname = 0, telefon = 0, fax = 0, telefonMobil = 0;
     int anredeAdresse = 0, anredeBrief = 0, notiz = 0, geburtsdatum = 0, funktion = 0, isActive = 0;
-    int prefMode = 0, email = 0, anschrift = 0;
+    int prefMode = 0, email = 0, anschrift = 0, companyUnitName = 0;
   };
   const Columns& columns() const;
   // The text of a column of the current row; the empty text for a column the rows lack.

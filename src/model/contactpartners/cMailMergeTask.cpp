@@ -31,6 +31,7 @@ const QString kAnschrift = QStringLiteral("Anschrift");
 const QString kBriefanrede = QStringLiteral("Briefanrede");
 const QString kUnknownFields = QStringLiteral("unknownFields");
 const QString kRecipients = QStringLiteral("recipients");
+const QString kExplanation = QStringLiteral("explanation");
 // The members the main thread makes in one turn: a turn stays short, and the statements of a
 // batch are few against its letters.
 constexpr qint64 kRecipientsPerTurn = cContactPartnerSelection::kAnschriftBatch;
@@ -199,7 +200,8 @@ std::vector<cMailMergeTask::Recipient> cMailMergeTask::recipientsOf(
   for (const cContactPartnerSelection::PartnerPtr& partner : partners) {
     try {
       const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
-      batch.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
+      batch.push_back(
+        {partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBriefForLetter()});
     } catch (const std::exception& e) {
       // The row is still in hand, its records on the server may have gone meanwhile.
       QString reason = ExceptionHelpers::Message(e).trimmed();
@@ -212,10 +214,10 @@ std::vector<cMailMergeTask::Recipient> cMailMergeTask::recipientsOf(
   return batch;
 }
 
-void cMailMergeTask::fail(const QString& message)
+void cMailMergeTask::fail(const QString& message, const QString& explanation)
 {
   mError = true;
-  UpdateUI({{QStringLiteral("error"), message}});
+  UpdateUI({{QStringLiteral("error"), message}, {kExplanation, explanation}});
 }
 
 void cMailMergeTask::createSerienBrief()
@@ -259,9 +261,11 @@ void cMailMergeTask::createSerienBrief()
   const int salutations = original->CountTag(kBriefanrede);
   const int salutationsPerRecipient = fields > 1 && salutations % fields == 0 ? salutations / fields : 0;
 
-  if (!QDir().mkpath(mFolderContainingDocs))
-    return fail(QStringLiteral("Konnte Briefdokument in Ordner ") + mFolderContainingDocs +
-                QStringLiteral(" nicht erstellen."));
+  const QString notCreated = QStringLiteral("Konnte Briefdokument in Ordner ") +
+                             QDir::toNativeSeparators(mFolderContainingDocs) + QStringLiteral(" nicht erstellen.");
+  if (const QString why = FileWriteFailure::MakeFolder(mFolderContainingDocs); !why.isEmpty())
+    return fail(notCreated, QStringLiteral("Der Ordner lässt sich nicht anlegen: ") + why +
+                              QStringLiteral(" Es wurde kein Serienbrief geschrieben."));
   const QFileInfo folder(mFolderContainingDocs);
 
   const qsizetype count = mMemberCount > 0 ? qsizetype(mMemberCount) : qsizetype(mRecipients.size());
@@ -300,17 +304,19 @@ void cMailMergeTask::createSerienBrief()
       break;
     if (fields > 1)
       fileName = QString::number(i);
+    QString noFile;
     const std::optional<QFileInfo> target =
-      FolderItemExtensions::getNewFolderitemInFolder(folder, fileName + QStringLiteral(".docx"));
+      FolderItemExtensions::getNewFolderitemInFolder(folder, fileName + QStringLiteral(".docx"), &noFile);
     if (!target)
-      return fail(QStringLiteral("Konnte Briefdokument in Ordner ") + mFolderContainingDocs +
-                  QStringLiteral(" nicht erstellen. ") + written(i));
+      return fail(notCreated, noFile + u' ' + written(i));
     int error = 0;
     if (!document.WriteFile(target->absoluteFilePath(), &error))
-      return fail(QStringLiteral("Der Serienbrief „%1“ konnte nicht geschrieben werden: %2 ")
-                    .arg(target->fileName(), error == 0 ? QStringLiteral("Das Word-Dokument ließ sich nicht erstellen.")
-                                                        : FileWriteFailure::Reason(error, target->absoluteFilePath())) +
-                  written(i));
+      return fail(
+        QStringLiteral("Konnte Briefdokument nicht schreiben."),
+        QStringLiteral("Der Serienbrief „%1“ konnte nicht geschrieben werden: %2 ")
+            .arg(target->fileName(), error == 0 ? QStringLiteral("Das Word-Dokument ließ sich nicht erstellen.")
+                                                : FileWriteFailure::Reason(error, target->absoluteFilePath())) +
+          written(i));
     // The count goes with the event: read when it arrives, later letters would already be in it.
     UpdateUI({{QStringLiteral("progress"), ++mCurProgress}});
   }
@@ -322,7 +328,7 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     mWP.reset();
     const QString message = values.value(QStringLiteral("error")).toString();
     cleanUp();
-    UIStuff::gMessage(message, QString(), QStringLiteral("Ok"));
+    UIStuff::gMessage(message, QString(), QStringLiteral("Ok"), values.value(kExplanation).toString());
     Q_EMIT ended();
   } else if (values.contains(kUnknownFields)) {
     // The worker waits for the answer, whatever happens here.

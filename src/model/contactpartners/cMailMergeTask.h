@@ -99,7 +99,8 @@ private:
   // the reason why they could not be read.
   void readRecipients(qint64 from);
   static std::vector<Recipient> recipientsOf(const std::vector<std::shared_ptr<cContactPartner>>& partners);
-  void fail(const QString& message);
+  // Ends the run with the message, and beneath it what explains it.
+  void fail(const QString& message, const QString& explanation = QString());
   void askForContacts();
   bool askAboutUnknownFields(const QStringList& fields) const;
   void cleanUp();

@@ -494,6 +494,9 @@ void cJob::evInitWithContactRecordSet(cContactPartnerRecordSet& row)
   mNachname = mPersonFullName;
   if (const QString vorname = row.getVorname(); !vorname.isEmpty())
     mPersonFullName += QStringLiteral(", ") + vorname;
+  // The line below the company in the job's address block; the unit the job loads later leaves
+  // the name as the row gave it.
+  mCompanyUnitBezeichnung = row.optionalText(row.columns().companyUnitName);
 }
 
 // Operations ------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@ void GridImportTask::Run()
 {
   {
     std::lock_guard lock(mProgressLock);
-    mProgress.text = QStringLiteral("Die Daten werden vorbereitet …");
+    mProgress.text = QStringLiteral("Einlesen der Daten.");
   }
   const GridImport::Parameters parameters = GridImport::MakeParameters(mColumns);
   mColumns = {};

@@ -783,7 +783,18 @@ TEST_F(MainWindowMenus, TheVCardImportReadsEveryChosenFile)
   ui->answerFile(two + '\n' + five + '\n' + none);
   EXPECT_TRUE(route("MI_ImportvCard"));
   ASSERT_EQ(ui->windowMessages().size(), 1u) << messages().join('\n').toStdString();
-  EXPECT_EQ(ui->windowMessages()[0].message, "Die 7 vCard-Einträge wurden erfolgreich importiert.");
+  // Vera is a first name without a salutation the program knows: each new person is told.
+  QString told = "Die 7 vCard-Einträge wurden importiert.\n7 Personen neu angelegt, 0 schon vorhanden.";
+  int entry = 0;
+  for (const auto& [file, count] : {std::pair{"two.vcf", 2}, std::pair{"five.vcf", 5}})
+    for (int i = 0; i < count; ++i)
+      told += QStringLiteral(
+                "\nEintrag %1 (Vera Karte%2%3): Ohne Anrede und Briefanrede: Zum Vornamen „Vera“ ist "
+                "keine Anrede bekannt.")
+                .arg(++entry)
+                .arg(QString::fromLatin1(file))
+                .arg(i);
+  EXPECT_EQ(ui->windowMessages()[0].message, told);
   EXPECT_EQ(ui->windowMessages()[0].seconds, 0);
   EXPECT_EQ(ui->fileRequests()[0].title, "vCard-Import");
   EXPECT_EQ(plainValue("select count(*) from personen where nachname like 'Kartetwo.vcf%' or "
