@@ -427,7 +427,10 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
               "Foto nicht übernommen: kein lesbares Bild.\n"
               "Eintrag 7 (Ferdinand Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Ferdinand“ ist keine Anrede "
               "bekannt. Foto nicht übernommen: kein lesbares Bild.\n"
-              "Eintrag 11 (Florian Foto): Foto nicht übernommen: das Bild ist beschädigt oder unvollständig."))
+              "Eintrag 9 (Flora Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Flora“ ist keine Anrede bekannt.\n"
+              "Eintrag 10 (Franka Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Franka“ ist keine Anrede bekannt.\n"
+              "Eintrag 11 (Florian Foto): Foto nicht übernommen: das Bild ist beschädigt oder unvollständig.\n"
+              "Eintrag 12 (Fee Foto): Ohne Anrede und Briefanrede: Zum Vornamen „Fee“ ist keine Anrede bekannt."))
     << outcome.message.toStdString();
 
   const auto stored = [this](const char* first) {
