@@ -711,6 +711,9 @@ TEST_F(MainWindowCrm, TheContextMenusExportEntriesReachTheExports)
   EXPECT_EQ(ui->fileRequests()[0].suggestedName, "Relavo-Export.txt");
   EXPECT_EQ(ui->fileRequests()[1].suggestedName, "Relavo-Export.xlsx");
   EXPECT_EQ(ui->fileRequests()[2].suggestedName, "vCard.vcf");
+  // The list's save dialogs say what they ask for.
+  EXPECT_EQ(ui->fileRequests()[0].prompt, "Datei anlegen");
+  EXPECT_EQ(ui->fileRequests()[1].prompt, "Datei anlegen");
 }
 
 // The CRM page's vCard export proposes "vCard.vcf" and says how many entries went into the file,
