@@ -1015,7 +1015,7 @@ public:
     ++reads;
     return stuck ? QStringLiteral("loading...") : content;
   }
-  void handleAddLinkedPictureRequest() override {}
+  void handleAddLinkedPictureRequest() override { ++pictures; }
   void handleCreateLinkRequest() override {}
   void setInitFinished(bool finished) override { ready = finished; }
   bool InitFinished() const override { return ready; }
@@ -1031,6 +1031,7 @@ public:
   QStringList loads;
   QString content;
   int reads = 0;
+  int pictures = 0;
   bool stuck = false;
   bool ready = false;
   std::function<bool(const QString&)> refuses;
@@ -1039,6 +1040,20 @@ public:
 };
 
 }  // namespace
+
+// The toolbar's picture command, in any letter case and through the base's dispatch alike, asks the
+// body's editor for a picture; nothing else of the window changes.
+TEST_F(TemplateWindowTest, ThePictureCommandAsksTheBodysEditorForAPicture)
+{
+  auto* editor = new PageEditor;
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(storedMailing({}), false)), nullptr, editor);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_InsertPicture"));
+  EXPECT_EQ(editor->pictures, 1);
+  window->HandleToolbarAction(QStringLiteral("ti_insertpicture"));
+  EXPECT_EQ(editor->pictures, 2);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_TRUE(mUI->messages().empty());
+}
 
 // The page loads only the editor's own files and "about:blank": template HTML from the shared
 // database must not reach local files, scripts or other servers.
