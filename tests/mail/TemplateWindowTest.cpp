@@ -1055,6 +1055,45 @@ TEST_F(TemplateWindowTest, ThePictureCommandAsksTheBodysEditorForAPicture)
   EXPECT_TRUE(mUI->messages().empty());
 }
 
+// A stored template opened on its own gets a new mailing of it, the window's record from then on
+// and saved with it; the window opens clean, with nothing registered to be saved. A login that may
+// make no mailing reads the template without one, and is told nothing.
+TEST_F(TemplateWindowTest, AStoredTemplateOpenedOnItsOwnGetsItsMailing)
+{
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject, bodyashtml) values ('Allein', 'Hallo') returning id").toLongLong();
+  auto* window = winDetail::Make<winEmailTemplate>(nullptr, new PageEditor);
+  mWindows << window;
+  EXPECT_EQ(window->getModel(false), nullptr);
+  window->InitModelData(cEmailTemplate::NewInstance(cID(templateId, false)));
+  const auto mailing = std::dynamic_pointer_cast<cEMailSending>(window->getModel(false));
+  ASSERT_NE(mailing, nullptr);
+  EXPECT_TRUE(mailing->IsNew());
+  EXPECT_EQ(mailing->EmailTemplate(), window->EMailTemplate());
+  EXPECT_EQ(window->getModel(true), mailing);
+  EXPECT_EQ(window->EmailSending(), mailing);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_TRUE(window->UnitOfWork()->IsEmpty());
+  window->TF_subject()->setText(QStringLiteral("Allein, geändert"));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select count(*) from emailsendings where id = " + number(mailing->Id().getAsInteger()) +
+                       " and emailtemplate_id = " + number(templateId)),
+            "1");
+
+  class Reader : public IF_CurrentUser
+  {
+  public:
+    bool MayUpdateModel(IF_Model&, bool) override { return false; }
+  };
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  IF_CurrentUser::install(std::make_shared<Reader>());
+  const auto restore = qScopeGuard([&user] { IF_CurrentUser::install(user); });
+  auto* read = open(cEmailTemplate::NewInstance(cID(templateId, false)), nullptr, new PageEditor);
+  EXPECT_EQ(read->getModel(false), nullptr);
+  EXPECT_EQ(read->TF_subject()->text(), "Allein, geändert");
+  EXPECT_TRUE(mUI->messages().empty());
+}
+
 // The page loads only the editor's own files and "about:blank": template HTML from the shared
 // database must not reach local files, scripts or other servers.
 TEST_F(TemplateWindowTest, TheEditorPageLoadsOnlyItsOwnFiles)
