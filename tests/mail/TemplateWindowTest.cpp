@@ -1094,6 +1094,22 @@ TEST_F(TemplateWindowTest, AStoredTemplateOpenedOnItsOwnGetsItsMailing)
   EXPECT_TRUE(mUI->messages().empty());
 }
 
+// A new e-mail for recipients the user chose asks before it closes, whatever was typed; an empty
+// one nobody touched goes without a question.
+TEST_F(TemplateWindowTest, ANewEMailForChosenRecipientsAsksBeforeItCloses)
+{
+  winEmailTemplate* chosen = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004"}));
+  ASSERT_EQ(chosen->LB_Contacts()->ListCount(), 2);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  chosen->close();
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations()[0].message, winDetail::SaveQuestion());
+  winEmailTemplate* empty = open(cEmailTemplate::New());
+  empty->close();
+  EXPECT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->unusedAnswers(), 0u);
+}
+
 // The page loads only the editor's own files and "about:blank": template HTML from the shared
 // database must not reach local files, scripts or other servers.
 TEST_F(TemplateWindowTest, TheEditorPageLoadsOnlyItsOwnFiles)

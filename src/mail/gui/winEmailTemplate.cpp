@@ -642,10 +642,14 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   mFilling = false;
   // A stored mailing or template opens as it is stored; a new one has something to save from the
   // start.
-  if (storedRecord)
+  if (storedRecord) {
     SetClean();
-  else
+  } else {
     SetDirty();
+    // The recipients of a new e-mail were chosen by the user: closing does not drop them unasked.
+    if (LB_Contacts()->ListCount() > 0)
+      MarkAsTheUsersOwn();
+  }
   mHTMLReloader->setSingleShot(false);
   mHTMLReloader->start();
   // A sent mailing shows its tracking; asked once the window stands, as the service may be slow.
