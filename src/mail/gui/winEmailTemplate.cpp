@@ -563,7 +563,7 @@ QStringList winEmailTemplate::evGetTableNamesOfModelsThisWindowCanDisplay()
 bool winEmailTemplate::mayMakeMailings()
 {
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  cGenericModel probe(cTable(cEMailSending::kTableName()));
+  cGenericModel probe{cTable(cEMailSending::kTableName())};
   return user && user->MayCreateModel(probe, false);
 }
 
