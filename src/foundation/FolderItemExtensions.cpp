@@ -363,6 +363,7 @@ std::optional<QFileInfo> getUserCreatedFolderItem(const QString& title, const QS
   UserInterfaceService::FileRequest request;
   request.mode = UserInterfaceService::FileMode::Save;
   request.title = title;
+  request.prompt = QStringLiteral("Datei anlegen");
   request.acceptCaption = actionCaption;
   request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   request.suggestedName = defaultName + u'.' + ext;

@@ -70,9 +70,9 @@ QString ExtensionOfFolderItemName(const QString& name);
 // missing file or when nothing could be started.
 bool OpenWithExcel(const QFileInfo& file);
 
-// Asks the user for a new file with a save dialog that starts on the Desktop, filtered by the type
-// and suggesting defaultName + "." + extension ("xlsx" for the Excel type when no extension is
-// given). Nothing when the user cancelled.
+// Asks the user for a new file with a save dialog that starts on the Desktop, prompts "Datei
+// anlegen", is filtered by the type and suggests defaultName + "." + extension ("xlsx" for the
+// Excel type when no extension is given). Nothing when the user cancelled.
 std::optional<QFileInfo> getUserCreatedFolderItem(const QString& title, const QString& actionCaption,
                                                   const FileType* type, const QString& defaultName,
                                                   const QString& extension, QWidget* parent = nullptr);

@@ -99,12 +99,14 @@ bool vCardOpenDialogFiltersOut(const QFileInfo& item)
 
 namespace {
 
-UserInterfaceService::FileRequest vCardFileRequest(const QString& title, const QString& acceptCaption,
-                                                   const QString& directory, QWidget* parent)
+UserInterfaceService::FileRequest vCardFileRequest(const QString& title, const QString& prompt,
+                                                   const QString& acceptCaption, const QString& directory,
+                                                   QWidget* parent)
 {
   UserInterfaceService::FileRequest request;
   request.mode = UserInterfaceService::FileMode::Open;
   request.title = title;
+  request.prompt = prompt;
   request.acceptCaption = acceptCaption;
   request.directory = directory;
   request.nameFilters = {QStringLiteral("vCard (*.vcf *.vcard)")};
@@ -114,18 +116,19 @@ UserInterfaceService::FileRequest vCardFileRequest(const QString& title, const Q
 
 }  // namespace
 
-QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory, QWidget* parent)
+QString vCardOpenDialog(const QString& title, const QString& prompt, const QString& acceptCaption,
+                        const QString& directory, QWidget* parent)
 {
-  const UserInterfaceService::FileRequest request = vCardFileRequest(title, acceptCaption, directory, parent);
+  const UserInterfaceService::FileRequest request = vCardFileRequest(title, prompt, acceptCaption, directory, parent);
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (path.isEmpty() || vCardOpenDialogFiltersOut(QFileInfo(path)))
     return {};
   return path;
 }
-QStringList vCardOpenFilesDialog(const QString& title, const QString& acceptCaption, const QString& directory,
-                                 QWidget* parent)
+QStringList vCardOpenFilesDialog(const QString& title, const QString& prompt, const QString& acceptCaption,
+                                 const QString& directory, QWidget* parent)
 {
-  const UserInterfaceService::FileRequest request = vCardFileRequest(title, acceptCaption, directory, parent);
+  const UserInterfaceService::FileRequest request = vCardFileRequest(title, prompt, acceptCaption, directory, parent);
   QStringList paths = UserInterfaceService::current()->chooseFiles(request);
   paths.removeIf([](const QString& path) { return vCardOpenDialogFiltersOut(QFileInfo(path)); });
   return paths;

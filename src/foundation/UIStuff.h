@@ -43,10 +43,11 @@ void gMessageWithinParentWindow(const QString& message, QWidget* parent, int sec
 // that the user can move through them; files must end in ".vcf" or ".vcard", in any case.
 bool vCardOpenDialogFiltersOut(const QFileInfo& item);
 
-// The open dialog that offers only vCard files; an empty text when the user cancelled.
-QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory,
-                        QWidget* parent = nullptr);
+// The open dialog that offers only vCard files, the prompt above them; an empty text when the user
+// cancelled.
+QString vCardOpenDialog(const QString& title, const QString& prompt, const QString& acceptCaption,
+                        const QString& directory, QWidget* parent = nullptr);
 // The same dialog for several files at once; none when the user cancelled.
-QStringList vCardOpenFilesDialog(const QString& title, const QString& acceptCaption, const QString& directory,
-                                 QWidget* parent = nullptr);
+QStringList vCardOpenFilesDialog(const QString& title, const QString& prompt, const QString& acceptCaption,
+                                 const QString& directory, QWidget* parent = nullptr);
 }  // namespace UIStuff

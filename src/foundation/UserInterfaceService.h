@@ -66,6 +66,7 @@ public:
   {
     FileMode mode = FileMode::Open;
     QString title;
+    QString prompt;  // shown above the files when not empty: what the user is asked for
     QString acceptCaption;
     QString directory;
     QString suggestedName;

@@ -2,6 +2,7 @@
 
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
+#include "platform/AddressBookStore.h"
 
 QString AddressBookPerson::DisplayName() const
 {
@@ -25,4 +26,10 @@ std::vector<std::shared_ptr<AddressBookGroup>> AddressBookPerson::parentGroups()
       if (group->HasMember(uniqueId()))
         result.push_back(group);
   return result;
+}
+
+bool AddressBookPerson::ShowInAddressbook() const
+{
+  const std::shared_ptr<AddressBook> book = Book();
+  return book && book->Store() && book->Store()->showPerson(*this);
 }

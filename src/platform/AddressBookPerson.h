@@ -22,6 +22,9 @@ public:
   void setImage(const QByteArray& image);
   // The groups of its book that hold it, in the book's order.
   std::vector<std::shared_ptr<AddressBookGroup>> parentGroups() const;
+  // Shows the person in the desktop's address book program, through its book's store; false for a
+  // person of no book, one not stored yet, or when no program could be started.
+  bool ShowInAddressbook() const;
 
   // What a file store keeps of the person besides its values: the file it came from and the
   // lines it does not understand, written back unchanged.

@@ -43,4 +43,8 @@ public:
   }
   virtual bool refusesRecord(const AddressBookRecord&) { return false; }
   virtual bool refusesMember(const AddressBookGroup&, const AddressBookPerson&) { return false; }
+
+  // Shows a stored person in the desktop's address book program; false when it is not stored here
+  // or no program could be started. A store the desktop cannot show shows nothing.
+  virtual bool showPerson(const AddressBookPerson& /*person*/) { return false; }
 };

@@ -1,5 +1,6 @@
 #include "platform/VCardFolderAddressBook.h"
 
+#include "foundation/DesktopLauncher.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
 #include "platform/AddressBookMultiValue.h"
@@ -423,4 +424,12 @@ bool VCardFolderAddressBook::save(const Contents& contents)
     QFile::setPermissions(path, kOwnerFile);
   }
   return true;
+}
+
+bool VCardFolderAddressBook::showPerson(const AddressBookPerson& person)
+{
+  // Only a card this store read or wrote names a file, and only one that is there is handed on.
+  if (person.SourceFile.isEmpty() || !QFileInfo(person.SourceFile).isFile())
+    return false;
+  return DesktopLauncher::current()->openDocument(person.SourceFile);
 }

@@ -24,6 +24,8 @@ public:
   bool accessGranted() override;
   Contents load() override;
   bool save(const Contents& contents) override;
+  // Opens the person's card file with the desktop's program for vCards.
+  bool showPerson(const AddressBookPerson& person) override;
 
   // The text of one person's card (CR LF line ends), with the names of its groups.
   static QString CardText(const AddressBookPerson& person, const QStringList& groupNames);

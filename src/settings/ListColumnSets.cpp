@@ -118,12 +118,12 @@ QString SelectNameOf(const QString& heading)
   } renamed[] = {
     {u"Bundesland/Region", u"region"}, {u"Ort", u"city"}, {u"Straße", u"strasse"}, {u"Firmentyp", u"companies_type"}};
   for (const auto& entry : renamed) {
-    if (heading == QString::fromUtf16(entry.heading))
+    if (heading.compare(QString::fromUtf16(entry.heading), Qt::CaseInsensitive) == 0)
       return QString::fromUtf16(entry.name);
   }
-  const bool quoted = heading == QLatin1String("Geburtsdatum") || heading.contains(QLatin1Char('-')) ||
-                      heading.contains(QLatin1Char('/')) || heading.contains(QLatin1Char('(')) ||
-                      heading.contains(QLatin1Char(' '));
+  const bool quoted = heading.compare(QLatin1String("Geburtsdatum"), Qt::CaseInsensitive) == 0 ||
+                      heading.contains(QLatin1Char('-')) || heading.contains(QLatin1Char('/')) ||
+                      heading.contains(QLatin1Char('(')) || heading.contains(QLatin1Char(' '));
   return quoted ? StringExtensions::DoubleQuote(heading) : heading;
 }
 

@@ -48,6 +48,7 @@ ColumnSet WithoutDigitItems(const ColumnSet& set);
 
 // The select name of a heading: a few headings name a column of another name, a birth date and
 // every heading holding "-", "/", "(" or a blank is quoted, every other heading is its own name.
+// Headings are known whatever their letter case ("ort" names "city" too).
 QString SelectNameOf(const QString& heading);
 
 // The headings the CRM page offers, in the order offered.

@@ -1,13 +1,18 @@
 // The address-book person as plain texts: which label each getter reads, the fallbacks, the
-// Skype walk, the birthday without a year and the log line of a refused write.
+// Skype walk, the birthday without a year, the log line of a refused write, and showing it.
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IllegalCastException.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookMultiValue.h"
 #include "platform/AddressBookPerson.h"
 #include "platform/MemoryAddressBookStore.h"
+#include "platform/RecordingDesktopLauncher.h"
+#include "platform/VCardFolderAddressBook.h"
 #include "tools/addressbook/cABPersonMBS.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -177,4 +182,54 @@ TEST(AddressBookPerson, RefusedWriteIsLoggedByIdNotByName)
   ExceptionHelpers::SetLogSink(previous);
   const QString prefix = QStringLiteral("couldn't set value of field Note of person ") + person->uniqueId();
   EXPECT_EQ(lines, QStringList({prefix + ", because of error:gesperrt", prefix + ", because of error:unknown Error"}));
+}
+
+// Shown in the address book, a stored person's card file goes to the desktop's program for it,
+// whether the program wrote the card or another program did; what is not stored, or kept in a
+// store the desktop cannot show, is not shown.
+TEST(AddressBookPerson, ShownInTheAddressBookItsCardFileOpensWithTheDesktopsProgram)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installed(launcher);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("adressbuch"));
+  {
+    auto book = AB::open(std::make_shared<VCardFolderAddressBook>(folder));
+    auto person = book->newPerson();
+    person->setValue(QStringLiteral("Berg"), AB::kABLastNameProperty);
+    ASSERT_TRUE(book->addRecord(person));
+    EXPECT_FALSE(cABPersonMBS(person).showInAddressbook());
+    EXPECT_TRUE(launcher->calls.isEmpty());
+    ASSERT_TRUE(book->save());
+    EXPECT_TRUE(cABPersonMBS(person).showInAddressbook());
+    ASSERT_EQ(launcher->calls.size(), 1);
+    EXPECT_EQ(launcher->calls[0].first, RecordingDesktopLauncher::Action::Open);
+    EXPECT_EQ(launcher->calls[0].second, QDir(folder).filePath(person->uniqueId() + ".vcf"));
+    // A desktop without a program for it.
+    launcher->answer = false;
+    EXPECT_FALSE(cABPersonMBS(person).showInAddressbook());
+    launcher->answer = true;
+  }
+  {
+    QFile other(QDir(folder).filePath(QStringLiteral("Anna Alt.vcf")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-1\r\nN:Alt;Anna;;;\r\nFN:Anna Alt\r\nEND:VCARD\r\n");
+  }
+  launcher->calls.clear();
+  auto book = AB::open(std::make_shared<VCardFolderAddressBook>(folder));
+  const auto people = book->recordsMatching(AB::kABLastNameProperty, QStringLiteral("Alt"));
+  ASSERT_EQ(people.size(), 1u);
+  EXPECT_TRUE(cABPersonMBS(people.front()).showInAddressbook());
+  ASSERT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(launcher->calls[0].second, QDir(folder).filePath("Anna Alt.vcf"));
+
+  launcher->calls.clear();
+  auto memory = AB::open(std::make_shared<MemoryAddressBookStore>());
+  auto kept = memory->newPerson();
+  ASSERT_TRUE(memory->addRecord(kept));
+  ASSERT_TRUE(memory->save());
+  EXPECT_FALSE(cABPersonMBS(kept).showInAddressbook());
+  EXPECT_FALSE(cABPersonMBS().showInAddressbook());
+  EXPECT_TRUE(launcher->calls.isEmpty());
 }

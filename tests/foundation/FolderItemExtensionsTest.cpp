@@ -411,6 +411,7 @@ TEST_F(FolderItems, SaveDialogSuggestsNameAndFilter)
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].mode, UserInterfaceService::FileMode::Save);
   EXPECT_EQ(asked[0].title, QStringLiteral("Export"));
+  EXPECT_EQ(asked[0].prompt, QStringLiteral("Datei anlegen"));
   EXPECT_EQ(asked[0].acceptCaption, QStringLiteral("Sichern"));
   EXPECT_EQ(asked[0].suggestedName, QStringLiteral("Export.xlsx"));
   EXPECT_EQ(asked[0].directory, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));

@@ -1015,7 +1015,7 @@ public:
     ++reads;
     return stuck ? QStringLiteral("loading...") : content;
   }
-  void handleAddLinkedPictureRequest() override {}
+  void handleAddLinkedPictureRequest() override { ++pictures; }
   void handleCreateLinkRequest() override {}
   void setInitFinished(bool finished) override { ready = finished; }
   bool InitFinished() const override { return ready; }
@@ -1031,6 +1031,7 @@ public:
   QStringList loads;
   QString content;
   int reads = 0;
+  int pictures = 0;
   bool stuck = false;
   bool ready = false;
   std::function<bool(const QString&)> refuses;
@@ -1039,6 +1040,75 @@ public:
 };
 
 }  // namespace
+
+// The toolbar's picture command, in any letter case and through the base's dispatch alike, asks the
+// body's editor for a picture; nothing else of the window changes.
+TEST_F(TemplateWindowTest, ThePictureCommandAsksTheBodysEditorForAPicture)
+{
+  auto* editor = new PageEditor;
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(storedMailing({}), false)), nullptr, editor);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_InsertPicture"));
+  EXPECT_EQ(editor->pictures, 1);
+  window->HandleToolbarAction(QStringLiteral("ti_insertpicture"));
+  EXPECT_EQ(editor->pictures, 2);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_TRUE(mUI->messages().empty());
+}
+
+// A stored template opened on its own gets a new mailing of it, the window's record from then on
+// and saved with it; the window opens clean, with nothing registered to be saved. A login that may
+// make no mailing reads the template without one, and is told nothing.
+TEST_F(TemplateWindowTest, AStoredTemplateOpenedOnItsOwnGetsItsMailing)
+{
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject, bodyashtml) values ('Allein', 'Hallo') returning id").toLongLong();
+  auto* window = winDetail::Make<winEmailTemplate>(nullptr, new PageEditor);
+  mWindows << window;
+  EXPECT_EQ(window->getModel(false), nullptr);
+  window->InitModelData(cEmailTemplate::NewInstance(cID(templateId, false)));
+  const auto mailing = std::dynamic_pointer_cast<cEMailSending>(window->getModel(false));
+  ASSERT_NE(mailing, nullptr);
+  EXPECT_TRUE(mailing->IsNew());
+  EXPECT_EQ(mailing->EmailTemplate(), window->EMailTemplate());
+  EXPECT_EQ(window->getModel(true), mailing);
+  EXPECT_EQ(window->EmailSending(), mailing);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_TRUE(window->UnitOfWork()->IsEmpty());
+  window->TF_subject()->setText(QStringLiteral("Allein, geändert"));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select count(*) from emailsendings where id = " + number(mailing->Id().getAsInteger()) +
+                       " and emailtemplate_id = " + number(templateId)),
+            "1");
+
+  class Reader : public IF_CurrentUser
+  {
+  public:
+    bool MayUpdateModel(IF_Model&, bool) override { return false; }
+  };
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  IF_CurrentUser::install(std::make_shared<Reader>());
+  const auto restore = qScopeGuard([&user] { IF_CurrentUser::install(user); });
+  auto* read = open(cEmailTemplate::NewInstance(cID(templateId, false)), nullptr, new PageEditor);
+  EXPECT_EQ(read->getModel(false), nullptr);
+  EXPECT_EQ(read->TF_subject()->text(), "Allein, geändert");
+  EXPECT_TRUE(mUI->messages().empty());
+}
+
+// A new e-mail for recipients the user chose asks before it closes, whatever was typed; an empty
+// one nobody touched goes without a question.
+TEST_F(TemplateWindowTest, ANewEMailForChosenRecipientsAsksBeforeItCloses)
+{
+  winEmailTemplate* chosen = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004"}));
+  ASSERT_EQ(chosen->LB_Contacts()->ListCount(), 2);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  chosen->close();
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations()[0].message, winDetail::SaveQuestion());
+  winEmailTemplate* empty = open(cEmailTemplate::New());
+  empty->close();
+  EXPECT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->unusedAnswers(), 0u);
+}
 
 // The page loads only the editor's own files and "about:blank": template HTML from the shared
 // database must not reach local files, scripts or other servers.

@@ -66,7 +66,8 @@ TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
     name->setText(QStringLiteral("Presse.VCF"));
     static_cast<QDialog*>(dialog)->accept();
   });
-  const QString chosen = UIStuff::vCardOpenDialog("vCard importieren", "Importieren", dir.path());
+  const QString chosen =
+    UIStuff::vCardOpenDialog("vCard importieren", "Bitte eine vCard-Datei auswählen:", "Importieren", dir.path());
   EXPECT_EQ(chosen, dir.filePath("Presse.VCF"));
   EXPECT_EQ(title, "vCard importieren");
   EXPECT_EQ(acceptCaption, "Importieren");
@@ -94,33 +95,53 @@ TEST_F(GuiService, SaveDialogSuggestsTheName)
   EXPECT_EQ(UserInterfaceService::current()->chooseFile(request), dir.filePath("Export.xlsx"));
 }
 
-// A note of the request stands in the dialog, whole at both font sizes: the serial-letter chooser
-// tells there which fields a template may hold.
-TEST_F(GuiService, TheRequestsNoteStandsInTheDialogUncut)
+// The prompt of the request stands above the files and its note beneath them, both whole at both
+// font sizes, in open and save dialogs: the save dialogs prompt "Datei anlegen", the serial-letter
+// chooser tells in its note which fields a template may hold.
+TEST_F(GuiService, TheRequestsPromptAndNoteStandInTheDialogUncut)
 {
+  const QString prompt = QStringLiteral("Bitte eine oder mehrere vCard-Dateien auswählen:");
   const QString note = QStringLiteral(
     "Die Vorlage kann die Felder «Anschrift» und «Briefanrede» enthalten; "
     "«Anschrift» muss mindestens einmal vorkommen.");
-  for (const int percent : UncutText::kFontPercents) {
-    SCOPED_TRACE(percent);
-    UncutText::ScopedFontSize font(percent);
-    QString shown;
-    answerNext([&](QWidget* widget) {
-      auto* dialog = qobject_cast<QFileDialog*>(widget);
-      ASSERT_NE(dialog, nullptr);
-      dialog->resize(dialog->sizeHint());
-      if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("FileRequestNote")))
-        shown = label->isVisible() ? label->text() : QString();
-      UncutText::expectUncut(dialog, QStringLiteral("FileRequestNote"));
-      static_cast<QDialog*>(dialog)->reject();
-    });
-    UserInterfaceService::FileRequest request;
-    request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
-    request.directory = dir.path();
-    request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
-    request.note = note;
-    EXPECT_TRUE(UserInterfaceService::current()->chooseFile(request).isEmpty());
-    EXPECT_EQ(shown, note);
+  for (const auto mode : {UserInterfaceService::FileMode::Open, UserInterfaceService::FileMode::Save}) {
+    for (const int percent : UncutText::kFontPercents) {
+      SCOPED_TRACE(percent);
+      UncutText::ScopedFontSize font(percent);
+      QString promptShown, noteShown;
+      bool promptAbove = false;
+      answerNext([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->resize(dialog->sizeHint());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const auto* promptLabel = dialog->findChild<QLabel*>(QStringLiteral("FileRequestPrompt"));
+        const auto* noteLabel = dialog->findChild<QLabel*>(QStringLiteral("FileRequestNote"));
+        const auto* files = dialog->findChild<QWidget*>(QStringLiteral("splitter"));
+        if (promptLabel && promptLabel->isVisible())
+          promptShown = promptLabel->text();
+        if (noteLabel && noteLabel->isVisible())
+          noteShown = noteLabel->text();
+        promptAbove =
+          promptLabel && files &&
+          promptLabel->mapTo(dialog, QPoint(0, promptLabel->height())).y() <= files->mapTo(dialog, QPoint()).y();
+        UncutText::expectUncut(dialog, mode == UserInterfaceService::FileMode::Save
+                                         ? QStringLiteral("FileRequestSave")
+                                         : QStringLiteral("FileRequestOpen"));
+        static_cast<QDialog*>(dialog)->reject();
+      });
+      UserInterfaceService::FileRequest request;
+      request.mode = mode;
+      request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
+      request.prompt = prompt;
+      request.directory = dir.path();
+      request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
+      request.note = note;
+      EXPECT_TRUE(UserInterfaceService::current()->chooseFile(request).isEmpty());
+      EXPECT_EQ(promptShown, prompt);
+      EXPECT_EQ(noteShown, note);
+      EXPECT_TRUE(promptAbove);
+    }
   }
 }
 

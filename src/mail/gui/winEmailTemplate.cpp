@@ -3,6 +3,7 @@
 #include "mail/SendClaims.h"
 
 #include "db/DB.h"
+#include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "db/cNotification.h"
@@ -26,6 +27,7 @@
 #include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplateLayout.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/cGenericModel.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
@@ -497,7 +499,13 @@ void winEmailTemplate::CreateControls()
 
 // --- the base's events ---------------------------------------------------------------------------
 
-std::shared_ptr<cModel> winEmailTemplate::evGetModel(bool) { return mEmailSending; }
+// The window's record is the mailing; asked with create, a template without one gets it here.
+std::shared_ptr<cModel> winEmailTemplate::evGetModel(bool create)
+{
+  if (create && mEmailTemplate)
+    return EmailSending();
+  return mEmailSending;
+}
 
 void winEmailTemplate::setServerEntry(ServerEntry entry) { serverEntry() = std::move(entry); }
 
@@ -552,6 +560,13 @@ QStringList winEmailTemplate::evGetTableNamesOfModelsThisWindowCanDisplay()
   return {QStringLiteral("emailsendings"), QStringLiteral("emailtemplates")};
 }
 
+bool winEmailTemplate::mayMakeMailings()
+{
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  cGenericModel probe{cTable(cEMailSending::kTableName())};
+  return user && user->MayCreateModel(probe, false);
+}
+
 std::shared_ptr<cEMailSending> winEmailTemplate::EmailSending()
 {
   if (!mEmailSending)
@@ -584,6 +599,11 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   }
   if (!mEmailTemplate)
     mEmailTemplate = cEmailTemplate::New();
+  const bool storedRecord = mEmailSending ? !mEmailSending->IsNew() : !mEmailTemplate->IsNew();
+  // A template opened on its own is sent as a new mailing of it, made now and registered only by
+  // what saves it. A login that may make no mailing only reads the template: it gets none.
+  if (!mEmailSending && mayMakeMailings())
+    EmailSending();
 
   mFilling = true;
   // A new template is tracked by default; a stored mailing shows its own flag. Without a tracking
@@ -622,12 +642,14 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   mFilling = false;
   // A stored mailing or template opens as it is stored; a new one has something to save from the
   // start.
-  if (mEmailSending && !mEmailSending->IsNew())
+  if (storedRecord) {
     SetClean();
-  else if (!mEmailSending && !mEmailTemplate->IsNew())
-    SetClean();
-  else
+  } else {
     SetDirty();
+    // The recipients of a new e-mail were chosen by the user: closing does not drop them unasked.
+    if (LB_Contacts()->ListCount() > 0)
+      MarkAsTheUsersOwn();
+  }
   mHTMLReloader->setSingleShot(false);
   mHTMLReloader->start();
   // A sent mailing shows its tracking; asked once the window stands, as the service may be slow.

@@ -387,6 +387,8 @@ private:
   // Stores the hand-over time of the partner's delivery record; false when that failed or the
   // partner's row has no record.
   bool SaveContactAsHandedOver(const cModelID& partner);
+  // Whether the login may make a mailing, asked without telling.
+  static bool mayMakeMailings();
 
   std::unique_ptr<LayoutTable> mLayout;
   QString mMailClientReport;

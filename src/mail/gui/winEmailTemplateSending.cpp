@@ -293,7 +293,7 @@ bool winEmailTemplate::evHandleToolbarAction(const QString& itemName)
   const auto is = [&itemName](const char* name) {
     return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
   };
-  if (!is("TI_SendNow") && !is("TI_Testmail") && !is("TI_Save"))
+  if (!is("TI_SendNow") && !is("TI_Testmail") && !is("TI_Save") && !is("TI_InsertPicture"))
     return false;
   TB_winEmailTemplate_Action(itemName);
   return true;
@@ -326,6 +326,9 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
       return;
     if (!Save())
       tell(QStringLiteral("Konnte den Versand leider nicht speichern."));
+  } else if (is("TI_InsertPicture")) {
+    // No item of the toolbar bears this name; the command asks for a picture as the editor does.
+    mEditor->handleAddLinkedPictureRequest();
   } else {
     HandleToolbarAction(itemName);
   }

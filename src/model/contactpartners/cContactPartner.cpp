@@ -26,6 +26,7 @@
 #include "model/ressorts/cRessortSelection.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -493,7 +494,10 @@ cContactPartner::TaskDialogOpener& taskDialogOpener()
 }
 }  // namespace
 
-void cContactPartner::setTaskDialogOpener(TaskDialogOpener opener) { taskDialogOpener() = std::move(opener); }
+cContactPartner::TaskDialogOpener cContactPartner::setTaskDialogOpener(TaskDialogOpener opener)
+{
+  return std::exchange(taskDialogOpener(), std::move(opener));
+}
 
 bool cContactPartner::CreateTask()
 {

@@ -179,9 +179,10 @@ public:
   // Opens the calendar task dialog for this partner and returns at once; false when no dialog
   // could be opened (none is installed).
   bool CreateTask();
-  // The application installs the dialog (it lives above the records).
+  // The application installs the dialog (it lives above the records); the opener installed before
+  // is handed back.
   using TaskDialogOpener = std::function<bool(cContactPartner& partner)>;
-  static void setTaskDialogOpener(TaskDialogOpener opener);
+  static TaskDialogOpener setTaskDialogOpener(TaskDialogOpener opener);
 
   // --- templates of mass e-mail (TemplatePlaceholders)
   // The HTML body of a mail to this partner: every placeholder replaced, every value escaped.

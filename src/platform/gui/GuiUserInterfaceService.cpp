@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,35 @@ void addNote(QFileDialog& dialog, const QString& note)
   grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A line above the dialog's fields that says what the user is asked for. The dialog's grid has no
+// room above its first row: every item moves one row down.
+void addPrompt(QFileDialog& dialog, const QString& prompt)
+{
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (prompt.isEmpty() || !grid)
+    return;
+  struct Placed
+  {
+    QLayoutItem* item;
+    int row, column, rowSpan, columnSpan;
+  };
+  const int columns = grid->columnCount();
+  std::vector<Placed> placed;
+  while (grid->count() > 0) {
+    Placed entry{};
+    grid->getItemPosition(0, &entry.row, &entry.column, &entry.rowSpan, &entry.columnSpan);
+    entry.item = grid->takeAt(0);
+    placed.push_back(entry);
+  }
+  auto* label = new QLabel(prompt, &dialog);
+  label->setObjectName(QStringLiteral("FileRequestPrompt"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  grid->addWidget(label, 0, 0, 1, columns);
+  for (const Placed& entry : placed)
+    grid->addItem(entry.item, entry.row + 1, entry.column, entry.rowSpan, entry.columnSpan);
+}
+
 // The file dialog's least size in design units.
 constexpr QSize kFileDialogSize{820, 480};
 
@@ -142,6 +172,7 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
     setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  addPrompt(*dialog, request.prompt);
   addNote(*dialog, request.note);
   return dialog;
 }

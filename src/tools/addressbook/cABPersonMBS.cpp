@@ -66,6 +66,8 @@ bool cABPersonMBS::setMultiValue(const AddressBookMultiValue& value, const QStri
   return mABPerson->setValue(value.toVariant(), key);
 }
 
+bool cABPersonMBS::showInAddressbook() const { return mABPerson->ShowInAddressbook(); }
+
 QVariant cABPersonMBS::valueForProperty(const QString& key) const { return mABPerson->valueForProperty(key); }
 
 QStringList cABPersonMBS::properties() { return AB::properties(); }

@@ -33,6 +33,9 @@ public:
   // answers false.
   bool setValue(const QVariant& value, const QString& key);
   bool setMultiValue(const AddressBookMultiValue& value, const QString& key);
+  // Shows the person in the desktop's address book program (the card file opened with it); false
+  // when it is not stored or no program could be started.
+  bool showInAddressbook() const;
   const std::shared_ptr<AddressBookPerson>& getABPersonMBS() const { return mABPerson; }
   void setABPerson(std::shared_ptr<AddressBookPerson> person) { mABPerson = std::move(person); }
   QVariant valueForProperty(const QString& key) const;

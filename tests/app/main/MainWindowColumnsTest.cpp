@@ -272,6 +272,11 @@ TEST(ListColumnSets, HeadingsNameTheirColumns)
     {"angelegt von", "\"angelegt von\""},
     {"Sender/Empfänger", "\"Sender/Empfänger\""},
     {"Nachname", "Nachname"},
+    // Known in any letter case; a quoted name keeps the case it was given.
+    {"ort", "city"},
+    {"STRAßE", "strasse"},
+    {"bundesland/region", "region"},
+    {"geburtsdatum", "\"geburtsdatum\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);

@@ -14,6 +14,7 @@
 #include "foundation/UIStuff.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "model/events/cEvent.h"
 #include "platform/MemoryCalendarStore.h"
 #include "platform/gui/MenuBarExtensions.h"
@@ -710,6 +711,9 @@ TEST_F(MainWindowCrm, TheContextMenusExportEntriesReachTheExports)
   EXPECT_EQ(ui->fileRequests()[0].suggestedName, "Relavo-Export.txt");
   EXPECT_EQ(ui->fileRequests()[1].suggestedName, "Relavo-Export.xlsx");
   EXPECT_EQ(ui->fileRequests()[2].suggestedName, "vCard.vcf");
+  // The list's save dialogs say what they ask for.
+  EXPECT_EQ(ui->fileRequests()[0].prompt, "Datei anlegen");
+  EXPECT_EQ(ui->fileRequests()[1].prompt, "Datei anlegen");
 }
 
 // The CRM page's vCard export proposes "vCard.vcf" and says how many entries went into the file,
@@ -766,22 +770,28 @@ TEST_F(MainWindowCrm, TheVCardExportShowsItsProgressAndAnAbortKeepsTheCardsMade)
     << messages().join('|').toStdString();
 }
 
-// The calendar task of a person or a job opens its dialog for the record of the row.
-TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
+// The calendar task of a person, a job or a unit opens its dialog for the record of the row; a
+// company has none, and it is told, as is a dialog that could not be opened.
+TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecordOrSaysItCouldNot)
 {
   auto store = std::make_shared<MemoryCalendarStore>();
   store->calendarList = {{"arbeit", "Arbeit", true}};
   CalendarStore::Scoped installedStore{store};
   cModelIDListbox* list = window->LBData;
-  fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor (Chef)"});
-  for (const int row : {0, 1}) {
-    SCOPED_TRACE(row);
-    menus->answer("Aufgabe im Kalender erstellen...");
-    list->ShowContextMenu(row, QPoint(5, 5));
+  fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor (Chef)", "companyunits:94717=Labor",
+              "companies:94710=Zeta GmbH"});
+  const auto openDialog = [] {
     winICalTask* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* task = qobject_cast<winICalTask*>(widget); task && task->isVisible())
         dialog = task;
+    return dialog;
+  };
+  for (const int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    menus->answer("Aufgabe im Kalender erstellen...");
+    list->ShowContextMenu(row, QPoint(5, 5));
+    winICalTask* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     const std::shared_ptr<cModel> record = cModel::NewInstance(list->ModelId(row), false);
     EXPECT_EQ(dialog->TF_Titel()->toPlainText(), "Reminder " + record->Bezeichnung(false));
@@ -789,6 +799,22 @@ TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_TRUE(messages().isEmpty());
+
+  // The company row, then a row whose dialog cannot be opened.
+  menus->answer("Aufgabe im Kalender erstellen...");
+  list->ShowContextMenu(3, QPoint(5, 5));
+  EXPECT_EQ(openDialog(), nullptr);
+  const cContactPartner::TaskDialogOpener installed =
+    cContactPartner::setTaskDialogOpener([](cContactPartner&) { return false; });
+  const auto restore = qScopeGuard([&installed] { cContactPartner::setTaskDialogOpener(installed); });
+  menus->answer("Aufgabe im Kalender erstellen...");
+  list->ShowContextMenu(0, QPoint(5, 5));
+  const std::vector<UserInterfaceService::Message> told = ui->messages();
+  ASSERT_EQ(told.size(), 2u);
+  for (const UserInterfaceService::Message& message : told) {
+    EXPECT_EQ(message.message, "Konnte die Aufgabe nicht erstellen.");
+    EXPECT_EQ(message.buttonCaption, "Ok");
+  }
 }
 
 // No request makes a new event, but a stored one has its window like any record.

@@ -797,6 +797,8 @@ TEST_F(MainWindowMenus, TheVCardImportReadsEveryChosenFile)
   EXPECT_EQ(ui->windowMessages()[0].message, told);
   EXPECT_EQ(ui->windowMessages()[0].seconds, 0);
   EXPECT_EQ(ui->fileRequests()[0].title, "vCard-Import");
+  EXPECT_EQ(ui->fileRequests()[0].prompt, "Bitte eine oder mehrere vCard-Dateien auswählen:");
+  EXPECT_EQ(ui->fileRequests()[0].acceptCaption, "Dateien öffnen");
   EXPECT_EQ(plainValue("select count(*) from personen where nachname like 'Kartetwo.vcf%' or "
                        "nachname like 'Kartefive.vcf%'"),
             "7");

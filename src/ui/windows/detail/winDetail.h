@@ -110,6 +110,9 @@ protected:
   // For a window that edits records it did not get through InitModelData (a batch of new ones):
   // whether the user may change them, with the controls and keys following.
   void SetUserMayUpdateModel(bool may);
+  // What a new record was opened with is the user's own (recipients chosen elsewhere): closing asks
+  // whether to keep it, as after an edit.
+  void MarkAsTheUsersOwn() { mEditedSinceBinding = true; }
 
   // --- hooks for the concrete windows; unhandled they answer none, false or empty
   virtual std::shared_ptr<cModel> evGetModel(bool /*flag*/) { return nullptr; }

@@ -71,12 +71,13 @@ void MainWindowToolRequests::ConnectRequests()
                              winUserPermission::HandleUserPermissionHandleRequest(id, mHost.HostWindow());
                              return true;
                            });
-  // The dialog stays open on its own; only a dialog that could not be opened is told.
+  // The dialog stays open on its own. The menu offers the entry on every row: a company, which has
+  // no task of its own, is told so as a dialog that could not be opened is, not passed over.
   mHost.Commands().Connect(
     MainWindowCommands::Request::CreateTask, [](const QString&, const std::shared_ptr<cModel>& record) {
       const auto partner = std::dynamic_pointer_cast<cContactPartner>(record);
-      if (partner && !partner->CreateTask())
-        UIStuff::gMessage(QStringLiteral("Die Aufgabe kann nicht erstellt werden."), QString(), QStringLiteral("Ok"));
+      if (!partner || !partner->CreateTask())
+        UIStuff::gMessage(QStringLiteral("Konnte die Aufgabe nicht erstellen."), QString(), QStringLiteral("Ok"));
       return true;
     });
   // One time-tracking window: asked again, the open one (shown or hidden) comes to the front.

@@ -58,9 +58,9 @@ void winMain::HandleUserPermissionHandleRequest(const std::optional<cModelID>& r
 
 bool winMain::_MI_ImportvCard_Action()
 {
-  const QStringList paths =
-    UIStuff::vCardOpenFilesDialog(QStringLiteral("vCard-Import"), QStringLiteral("Dateien öffnen"),
-                                  QStandardPaths::writableLocation(QStandardPaths::HomeLocation), this);
+  const QStringList paths = UIStuff::vCardOpenFilesDialog(
+    QStringLiteral("vCard-Import"), QStringLiteral("Bitte eine oder mehrere vCard-Dateien auswählen:"),
+    QStringLiteral("Dateien öffnen"), QStandardPaths::writableLocation(QStandardPaths::HomeLocation), this);
   if (paths.isEmpty())
     return true;
   cvCardImport::Outcome outcome;
