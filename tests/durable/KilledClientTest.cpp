@@ -8,14 +8,15 @@
 #include "SecondClient.h"
 #include "SendingTestSupport.h"
 
-#include "mail/ClaimWindow.h"
-
 namespace {
 
 using namespace SendingTestSupport;
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 const QString& kBody = SecondClient::kBody;
+// The README's promise: a client that dies leaves at most ten records uncertain at a server that
+// answers at once.
+constexpr int kAtMostTen = 10;
 const ProgramUser& berta() { return SecondClient::login(); }
 
 class KilledClient : public SendingTest
@@ -187,7 +188,7 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
   };
   // The messages are read after the send, so that the server answers as fast as a plain one.
   const Case cases[] = {
-    {"a server that answers at once", {{"no_read_back", true}}, ClaimWindow::kMostUnsettled},
+    {"a server that answers at once", {{"no_read_back", true}}, kAtMostTen},
     {"20 ms a mail", {{"no_read_back", true}, {"data_delay", 0.02}}, 1},
     {"0.25 s a mail, each kept as its data comes",
      {{"no_read_back", true}, {"data_delay", 0.25}, {"take_before_delay", true}},
