@@ -60,7 +60,7 @@ CREATE INDEX contacts_companyunits_id_idx ON contacts (companyunits_id);
 -- A run whose session has ended (a client killed, a connection lost) is taken back whole by the
 -- next send that asks for one of its records, and since that send cannot know what the claimant
 -- did, its records become uncertain rather than unsent, but for those whose mail it had recorded
--- as taken: they get their sent times.
+-- as taken: they get their sent times. Until then every reader is told so (vw_contacts_masked).
 -- Written only through the functions of 66_mailing_contacts.sql, which bind a claim to the
 -- caller's own session. The run is the client's to know: users read the claims without it
 -- (50_grants.sql), so that nobody but the send itself can name its run to take it over or end it.
@@ -83,3 +83,11 @@ CREATE TABLE contacts_sendclaims (
   sent_at timestamp
 ) WITH (fillfactor = 50);
 CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
+
+-- Whether the session that made a claim has ended, so that every reader of a delivery record is
+-- told what the server knows of it (vw_contacts_masked). With the owner's rights: the sessions of
+-- other logins are shown only to those who may read every session's state (00_settings.sql).
+CREATE FUNCTION f_sendclaims_ended(p_pid integer, p_backend_start timestamptz) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(p_pid) a WHERE a.backend_start = p_backend_start);
+$$;
