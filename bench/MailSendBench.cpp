@@ -11,6 +11,8 @@
 // mailing of its own), each with its ratio to the same libcurl rounds: each time saved on its own
 // on the main thread as the worker reports its mail, as the send wrote them before the claims; and
 // the times gathered into statements beside the send, the least a send could write as it goes.
+// Beside them, what the claims cost over that least: the worker's ratio to the side that writes
+// the times beside the send, round by round.
 #include "BenchMain.h"
 #include "SmtpSink.h"
 #include "TestDatabase.h"
@@ -46,6 +48,8 @@
 namespace {
 
 constexpr double kAim = 0.8;
+// Of the claims worker to the loop that only writes the sent times beside the send.
+constexpr double kBesideAim = 0.9;
 
 int count()
 {
@@ -93,6 +97,7 @@ struct Figures
   double eachSavedRatio = 0;
   double besidePerSecond = 0;
   double besideRatio = 0;
+  double oursToBeside = 0;
 };
 Figures gFigures;
 
@@ -393,6 +398,7 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
     SmtpSink besideSink;
     std::vector<double> beside;
     std::vector<double> besideRatios;
+    std::vector<double> oursToBeside;
     std::vector<double> saved;
     std::vector<double> savedRatios;
     long writtenConnections = 0;
@@ -435,6 +441,7 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       ratios.push_back(oursRate / plainRate);
       savedRatios.push_back(saved.back() / plainRate);
       besideRatios.push_back(beside.back() / plainRate);
+      oursToBeside.push_back(oursRate / beside.back());
     }
     figures.oursPerSecond = median(ours);
     figures.plainPerSecond = median(baseline);
@@ -443,6 +450,7 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
     figures.eachSavedRatio = median(savedRatios);
     figures.besidePerSecond = median(beside);
     figures.besideRatio = median(besideRatios);
+    figures.oursToBeside = median(oursToBeside);
     gFigures = figures;
     if (failed || oursSink.messages() != count() || plainSink.messages() != count() ||
         savedSink.messages() != count() || besideSink.messages() != count())
@@ -456,6 +464,7 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
   state.counters["persistent_libcurl_mails_per_s"] = gFigures.plainPerSecond;
   state.counters["each_saved_mails_per_s"] = gFigures.eachSavedPerSecond;
   state.counters["written_beside_mails_per_s"] = gFigures.besidePerSecond;
+  state.counters["worker_to_beside"] = gFigures.oursToBeside;
 }
 BENCHMARK(BM_SendWorkerAgainstPersistentLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -483,6 +492,10 @@ int main(int argc, char** argv)
           "for scale, the loop without claims writing only the sent times: each saved on its own as its mail is "
           "reported %.0f/s, ratio %.2fx; %d to a statement beside the send %.0f/s, ratio %.2fx\n",
           f.eachSavedPerSecond, f.eachSavedRatio, SendClaims::kStampedTogether, f.besidePerSecond, f.besideRatio);
+        std::printf(
+          "the sending worker with its claims to the %d beside the send in the same rounds: ratio %.2fx "
+          "(aim >= %.1fx)\n",
+          SendClaims::kStampedTogether, f.oursToBeside, kBesideAim);
       }
       return 0;
     });

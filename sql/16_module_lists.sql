@@ -21,7 +21,8 @@ SELECT cc.id, 'clippings_companies:' || cc.id AS model_id, cl.id AS clippings_id
   LEFT JOIN clippingarten a ON a.id = cl.clippingarten_id;
 
 -- The mailings as the top level of the sent-history tree, newest first. Mails that may have
--- arrived and drafts handed to the mail program count apart from the mails sent. The filter is matched as
+-- arrived and drafts handed to the mail program count apart from the mails sent, each record as
+-- the server knows it (vw_contacts_masked, 54_contact_lists.sql). The filter is matched as
 -- plain text (no pattern) in subject and sender; the period takes the sending day, or the day the
 -- mailing was made while it is unsent, and a missing bound leaves that side open. With p_id only
 -- that mailing.
@@ -47,7 +48,7 @@ BEGIN
                                count(c.deliveryuncertainat) FILTER (WHERE c.datetimesentonat IS NULL) AS uncertain,
                                count(c.handedovertoclientat)
                                  FILTER (WHERE c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL) AS handed
-                          FROM contacts c WHERE c.emailsendings_id = s.id) d
+                          FROM vw_contacts_masked c WHERE c.emailsendings_id = s.id) d
    WHERE (p_id IS NULL OR s.id = p_id)
      AND (p_filter IS NULL
           OR strpos(lower(coalesce(t.subject, '')), lower(p_filter)) > 0

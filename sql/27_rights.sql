@@ -340,6 +340,12 @@ BEGIN
                        '((SELECT public.f_rvusers_may(%1$L, %2$L)) = ''own'' '
                        'AND personen_create_id = (SELECT public.f_personen_get_current_user_id()))',
                        v_action, v_class);
+      -- A mailing's delivery records are the mailing's: whoever may change the mailing changes
+      -- them, whoever made them, as its send stamps them (f_emailsendings_claim).
+      IF lower(p_table) = 'contacts' THEN
+        v_rule := v_rule || ' OR (emailsendings_id IS NOT NULL AND '
+                            'coalesce(public.f_rights_may_change(''public.emailsendings'', emailsendings_id), false))';
+      END IF;
     END IF;
     EXECUTE format('CREATE POLICY rights_%s ON %s AS RESTRICTIVE FOR %s %s WITH CHECK (%s)', v_action, v_rel,
                    CASE v_action WHEN 'create' THEN 'INSERT' ELSE 'UPDATE' END,

@@ -79,23 +79,26 @@ CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON
 
 -- A delivery record of a mass e-mail names itself, so that the sent history can refresh its
 -- sending; any other contact, a private one above all, carries the transaction id like the other
--- channels, so that its id reaches no listener who may not see it.
+-- channels, so that its id reaches no listener who may not see it. Once a statement, over the
+-- rows it wrote, in their order: a send stamps many delivery records a statement, and a trigger
+-- call for each of them cost about as much as the row's own update.
 CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  IF NOT public.f_notify_queue_has_room() THEN
-    NULL;
-  ELSIF NEW.emailsendings_id IS NOT NULL AND NEW.visible_only_to_person_id IS NULL THEN
-    PERFORM pg_notify('contacts', NEW.id::text);
-  ELSE
-    PERFORM pg_notify('contacts', txid_current()::text);
+  IF public.f_notify_queue_has_room() THEN
+    PERFORM pg_notify('contacts', CASE WHEN w.emailsendings_id IS NOT NULL AND w.visible_only_to_person_id IS NULL
+                                       THEN w.id::text ELSE txid_current()::text END)
+       FROM written w;
   END IF;
   RETURN NULL;
 END
 $$;
 
-CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
-  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_contacts();
+-- One for each kind of write: a trigger over the rows written serves one kind only.
+CREATE TRIGGER trg_notify AFTER INSERT ON contacts REFERENCING NEW TABLE AS written
+  FOR EACH STATEMENT EXECUTE FUNCTION f_trg_notify_contacts();
+CREATE TRIGGER trg_notify_updated AFTER UPDATE ON contacts REFERENCING NEW TABLE AS written
+  FOR EACH STATEMENT EXECUTE FUNCTION f_trg_notify_contacts();
 
 CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();

@@ -31,10 +31,25 @@ DECLARE
   v_child regclass;
 BEGIN
   FOR v_child IN
-    SELECT i.inhrelid::regclass FROM pg_inherits i WHERE i.inhparent = 'coretable'::regclass
+    SELECT i.inhrelid::regclass FROM pg_inherits i
+     WHERE i.inhparent = 'coretable'::regclass AND i.inhrelid <> 'contacts'::regclass
   LOOP
     EXECUTE format('CREATE TRIGGER trg_coretable_stamp BEFORE INSERT OR UPDATE ON %s '
                    'FOR EACH ROW EXECUTE FUNCTION f_trg_coretable_stamp()', v_child);
   END LOOP;
 END
 $$;
+
+-- A send's functions stamp many delivery records a statement (66_mailing_contacts.sql): they
+-- write the modifier stamp into the rows themselves, once for the statement, and the trigger is
+-- not called for a row that carries this transaction's stamp of this login already, which is what
+-- it would write. Only for the schema's own functions: a login's own statement is always stamped
+-- here, whatever it writes into the stamp's columns.
+CREATE TRIGGER trg_coretable_stamp BEFORE INSERT ON contacts
+  FOR EACH ROW EXECUTE FUNCTION f_trg_coretable_stamp();
+CREATE TRIGGER trg_coretable_stamp_update BEFORE UPDATE ON contacts
+  FOR EACH ROW WHEN (current_user <> 'relavo_admin' OR NEW.mod_user IS DISTINCT FROM session_user::text
+                     OR NEW.modified_on_at IS DISTINCT FROM localtimestamp
+                     OR (NEW.create_user, NEW.created_on_at, NEW.personen_create_id)
+                        IS DISTINCT FROM (OLD.create_user, OLD.created_on_at, OLD.personen_create_id))
+  EXECUTE FUNCTION f_trg_coretable_stamp();

@@ -14,15 +14,26 @@ $$;
 -- not from the table, whose salutation column is not theirs to select (50_grants.sql). It runs
 -- with its owner's rights, which pass by the row rule of contacts, so it keeps to that rule
 -- itself: a contact private to another person is left out, except for administrators.
+-- A delivery record is read as the server knows it, also while a send's claim holds what its
+-- record does not say yet: the time the mail server took its mail, once the send told it; and
+-- when the send's session has ended without telling what became of it, uncertain since its
+-- claim, as the next send that takes the claim back writes it (f_sendclaims_take_back).
 CREATE VIEW vw_contacts_masked AS
-SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id, c.datetimesentonat, c.handedovertoclientat,
+SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id,
+       coalesce(c.datetimesentonat, k.sent_at) AS datetimesentonat, c.handedovertoclientat,
        c.name, c.notiz,
        f_personen_masked(coalesce(f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by), false),
                          c.anrede_brief) AS anrede_brief,
        c.to_table, c.personen_id, c.jobs_id, c.companyunits_id, c.customers_id, c.emailsendings_id,
        c.create_user, c.created_on_at, c.mod_user, c.modified_on_at, c.personen_create_id, c.personen_mod_id,
-       c.visible_only_to_person_id, c.deliveryuncertainat, c.deliveryuncertainreason
+       c.visible_only_to_person_id,
+       CASE WHEN cut.off THEN k.claimed_at ELSE c.deliveryuncertainat END AS deliveryuncertainat,
+       CASE WHEN cut.off THEN 'cutoff' ELSE c.deliveryuncertainreason END AS deliveryuncertainreason
   FROM contacts c
+  LEFT JOIN contacts_sendclaims k ON k.contacts_id = c.id
+  CROSS JOIN LATERAL (SELECT k.contacts_id IS NOT NULL AND k.sent_at IS NULL AND c.datetimesentonat IS NULL
+                             AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL
+                             AND f_sendclaims_ended(k.pid, k.backend_start) AS off) cut
   LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
   LEFT JOIN personen p ON p.id = CASE c.to_table WHEN 'personen' THEN c.personen_id WHEN 'jobs' THEN j.personen_id END
  WHERE c.visible_only_to_person_id IS NULL

@@ -1,6 +1,7 @@
 -- The delivery records of a mailing as the second level of the sent-history tree, in the order
--- they were made, with the columns of f_emailsendings; a record whose mail may have arrived, or
--- whose draft went to the mail program, shows the time since when and says so. The recipient is named as the caller may
+-- they were made, with the columns of f_emailsendings, each as the server knows it
+-- (vw_contacts_masked); a record whose mail may have arrived, or whose draft went to the mail
+-- program, shows the time since when and says so. The recipient is named as the caller may
 -- see it: persons and jobs are read through vw_personen_masked and vw_jobs_masked, so that a
 -- person anonymised for the caller shows the mask and no address.
 CREATE FUNCTION f_contacts_for_emailsendings_id(p_id integer)
@@ -18,7 +19,7 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
               WHEN c.handedovertoclientat IS NOT NULL THEN 'an das Mailprogramm übergeben'
               ELSE 'noch nicht versendet' END,
          ''::text, false, false, 2, 'emailsendings:' || c.emailsendings_id, 'contacts:' || c.id, c.id
-    FROM public.contacts c
+    FROM public.vw_contacts_masked c
     LEFT JOIN public.companies k ON k.id = c.customers_id
     LEFT JOIN LATERAL (
       SELECT concat_ws(' ', p.vorname, p.nachname) AS name, p.emailadresse AS address

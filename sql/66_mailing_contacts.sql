@@ -1,40 +1,12 @@
--- Each recipient of a mailing gets its mail from one send at a time. Before a send mails a
--- recipient it claims the delivery record here, for its run (a random id of the client's send)
--- and its database session; another send, of this client or of another one, skips a record
--- claimed by a live session and says so. A send claims a record only as its mail is about to go
--- (a few ahead when it sends many a second), and tells with each claim what became of the records
--- it held before (sent, with their times; not sent; sent without an answer): what a send held
--- when it died is what it had in hand. The claim of a record not sent ends there; a sent one keeps
--- the time the mail server took it (sent_at), a small write where the delivery record's own would
--- cost a send at many mails a second every claim's time again, and the times reach the delivery
--- records beside the send (f_emailsendings_claims_stamp), ending those claims. A claim ends with
--- its run: the run names what it did not send, a record with its sent time gets it, and one it
--- claimed but neither sent nor named becomes uncertain (its mail went out without an answer).
--- A run whose session has ended (a client killed, a connection lost) is taken back whole by the
--- next send that asks for one of its records, and since that send cannot know what the claimant
--- did, its records become uncertain rather than unsent, but for those whose mail it had recorded
--- as taken: they get their sent times.
--- Written only through the functions below, which bind a claim to the caller's own session. The
--- run is the client's to know: users read the claims without it (50_grants.sql), so that nobody
--- but the send itself can name its run to take it over or end it.
-CREATE TABLE contacts_sendclaims (
-  contacts_id integer PRIMARY KEY,
-  run uuid NOT NULL,
-  usename name NOT NULL,
-  pid integer NOT NULL,
-  backend_start timestamptz NOT NULL,
-  claimed_at timestamp NOT NULL DEFAULT localtimestamp,
-  -- When the mail server took the record's mail, as the run told it; NULL while its fate is not
-  -- known.
-  sent_at timestamp
-);
-CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
+-- The delivery records of mailings: the functions of a send's claims on them (their table,
+-- 04_contacts.sql), and the records that a save of the template window writes.
 
 -- A claim goes with its delivery record. Kept so rather than by a foreign key: the claim
--- function writes a claim only for a record it has locked, and a key's check of every claimed
--- row would cost a large send's claims about as much again.
+-- function keeps a claim only of a record it has locked, and a key's check of every claimed row
+-- would cost a large send's claims about as much again. Planned at each delete, with the claims
+-- as they are then.
 CREATE FUNCTION f_trg_contacts_sendclaims_gone() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET plan_cache_mode = force_custom_plan AS $$
 BEGIN
   DELETE FROM public.contacts_sendclaims k USING gone g WHERE k.contacts_id = g.id;
   RETURN NULL;
@@ -42,25 +14,31 @@ END
 $$;
 CREATE TRIGGER trg_contacts_sendclaims_gone AFTER DELETE ON contacts REFERENCING OLD TABLE AS gone
   FOR EACH STATEMENT EXECUTE FUNCTION f_trg_contacts_sendclaims_gone();
-
 -- The start of the caller's session: with its process id it names the session, as no later
 -- session on the same process id is named. The sessions are read from the server's own function
 -- rather than through pg_stat_activity, whose joins a send would plan and run at every claim, and
 -- only once a session: the function copies the state of every session there may be, which cost
--- each claim of a send a fifth of its time. Kept in a setting of the session; a login that sets
--- it by hand only makes its own claims look like those of a session that has ended, as ending its
--- session would.
+-- each claim of a send a fifth of its time. Kept in a setting of the session, written in UTC and
+-- the ISO form that is read back alike whatever the session's date settings; a login that sets it
+-- by hand only makes its own claims look like those of a session that has ended, as ending its
+-- session would. Asked at every claim, so it sets no search path of its own (each call would set
+-- and restore it): every name in it is qualified.
 CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
-LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp SET datestyle = 'ISO, YMD' SET timezone = 'UTC' AS $$
+LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-  v_kept text := current_setting('relavo.session_start', true);
+  v_kept text := pg_catalog.current_setting('relavo.session_start', true);
   v_start timestamptz;
 BEGIN
-  IF v_kept LIKE pg_backend_pid() || '/%' THEN
-    RETURN substr(v_kept, strpos(v_kept, '/') + 1)::timestamptz;
+  IF v_kept OPERATOR(pg_catalog.~~) (pg_catalog.pg_backend_pid() OPERATOR(pg_catalog.||) '/%') THEN
+    RETURN pg_catalog.substr(v_kept, pg_catalog.strpos(v_kept, '/') OPERATOR(pg_catalog.+) 1)::timestamptz;
   END IF;
-  SELECT a.backend_start INTO v_start FROM pg_stat_get_activity(pg_backend_pid()) a;
-  PERFORM set_config('relavo.session_start', pg_backend_pid() || '/' || v_start, false);
+  SELECT a.backend_start INTO v_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a;
+  PERFORM pg_catalog.set_config('relavo.session_start',
+                                pg_catalog.pg_backend_pid() OPERATOR(pg_catalog.||) '/'
+                                  OPERATOR(pg_catalog.||)
+                                  pg_catalog.to_char(v_start AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')
+                                  OPERATOR(pg_catalog.||) '+00',
+                                false);
   RETURN v_start;
 END
 $$;
@@ -72,9 +50,11 @@ $$;
 -- mailing) and those of the dead runs in one order first, so that two sends taking back the same
 -- run wait for each other, never in a circle. Answers the records of the runs it took back. For
 -- the functions below, in their transaction.
+-- Planned at each call, with the claims as they are then: it runs only where a send meets claims
+-- it did not expect (and before the questions of a send), so that its time does not count.
 CREATE FUNCTION f_sendclaims_take_back(p_emailsendings_id integer, p_ids integer[], p_run uuid)
 RETURNS integer[]
-LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
   v_dead integer[];
 BEGIN
@@ -125,7 +105,8 @@ $$;
 -- back. Refused to a caller who may not change the mailing, as its claims are: an answer of 0
 -- would read as "nothing to take back".
 CREATE FUNCTION f_emailsendings_claims_settle(p_emailsendings_id integer) RETURNS integer
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
   v_ids integer[];
 BEGIN
@@ -155,25 +136,44 @@ $$;
 -- sent record whose claim the run no longer holds gets its time at once). All in the same
 -- transaction as the new claims, so that a send that dies at any moment leaves no more uncertain
 -- than it held unsettled.
+--
+-- A call of a send going its usual way (the times of the mails before, the next records, nobody
+-- else's claims among them) costs about what writing the same sent times costs: the times go onto
+-- the run's claims and the new claims in, both through the claims' unique index, and the asked
+-- records are locked and read one by one by their key, in one statement. Everything else (claims
+-- that end, records another send holds or held, records that cannot be claimed) is looked at only
+-- when it is there, with statements planned at the call.
 CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
                                       p_again integer[] DEFAULT '{}', p_sent integer[] DEFAULT '{}',
                                       p_sent_at timestamp[] DEFAULT '{}', p_unsent integer[] DEFAULT '{}',
                                       p_unanswered integer[] DEFAULT '{}')
 RETURNS TABLE (contact integer, claim text)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
--- Its statements look records up by their keys whatever the values: planned once per session
--- rather than at every claim, which made a claim of one record cost a millisecond.
+-- The statements of every call are planned once a session, which they may be: their look-ups go by
+-- the keys whatever the tables held when they were planned.
 SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   v_start timestamptz := public.f_session_backend_start();
   v_again integer[] := coalesce(p_again, '{}');
   v_ids integer[] := coalesce(p_contacts, '{}') || coalesce(p_again, '{}');
-  v_settled integer[] := coalesce(p_sent, '{}') || coalesce(p_unsent, '{}') || coalesce(p_unanswered, '{}');
-  v_dead integer[];
-  v_claimed integer[];
-  v_kept integer[] := '{}';
-  -- The settled records whose delivery records this call writes.
-  v_written integer[] := '{}';
+  v_unsent integer[] := coalesce(p_unsent, '{}');
+  v_unanswered integer[] := coalesce(p_unanswered, '{}');
+  -- Told as sent and not on a claim the run holds, with their times.
+  v_loose integer[] := '{}';
+  v_loose_at timestamp[] := '{}';
+  -- The records of runs taken back.
+  v_dead integer[] := '{}';
+  -- Claimed by this call: to be mailed, and not (with their states; those not of the mailing
+  -- have none).
+  v_fresh integer[] := '{}';
+  v_mine integer[] := '{}';
+  v_refused integer[] := '{}';
+  v_refused_state text[] := '{}';
+  -- Asked for and held by a claim of another run or an earlier call.
+  v_held integer[] := '{}';
+  -- Whether the runs of ended sessions among the records were looked for.
+  v_looked boolean := false;
+  v_taken_over boolean;
 BEGIN
   IF p_run IS NULL THEN
     RAISE EXCEPTION 'Ein Versand ohne Kennung kann keine Empfänger vormerken.';
@@ -191,94 +191,162 @@ BEGIN
   -- session: the look at every claim of the run cost each claim a tenth of its time); a login
   -- that sets it by hand only leaves its own run's claims to the run's end.
   IF current_setting('relavo.claim_run', true) IS DISTINCT FROM p_run::text THEN
-    WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
-    UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
-     WHERE k.run = p_run AND k.usename = session_user
-       AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
-       AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
-    IF NOT EXISTS (SELECT 1 FROM public.contacts_sendclaims k
-                    WHERE k.run = p_run AND k.usename = session_user
-                      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)) THEN
+    EXECUTE 'WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a) '
+            'UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = $2 '
+            ' WHERE k.run = $1 AND k.usename = session_user '
+            '   AND NOT (k.pid = pg_backend_pid() AND k.backend_start = $2) '
+            '   AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)'
+      USING p_run, v_start;
+    EXECUTE 'SELECT NOT EXISTS (SELECT 1 FROM public.contacts_sendclaims k '
+            '                    WHERE k.run = $1 AND k.usename = session_user '
+            '                      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = $2))'
+      INTO v_taken_over USING p_run, v_start;
+    IF v_taken_over THEN
       PERFORM set_config('relavo.claim_run', p_run::text, false);
     END IF;
   END IF;
   IF cardinality(coalesce(p_sent, '{}')) > 0 THEN
-    WITH kept AS (
-      UPDATE public.contacts_sendclaims k SET sent_at = s.at
+    -- Each time goes onto the run's own claim, which the insert meets through the claims' key.
+    -- An insert that meets none (the run's claim was taken back meanwhile, or the record is not
+    -- the run's) claims nothing: it is marked by a claim time no claim has and goes below, and
+    -- the record gets its time at once.
+    WITH told AS (
+      INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start, claimed_at, sent_at)
+      SELECT DISTINCT ON (s.id) s.id, p_run, session_user, pg_backend_pid(), v_start, '-infinity', s.at
         FROM unnest(p_sent, p_sent_at) AS s(id, at)
-       -- Found by their keys: the run's claims, read by the run, are as many as its times not yet
-       -- written.
-       WHERE k.contacts_id = s.id AND (k.run = p_run) IS TRUE AND k.pid = pg_backend_pid()
-         AND k.backend_start = v_start AND k.sent_at IS NULL
-      RETURNING k.contacts_id)
-    SELECT coalesce(array_agg(kept.contacts_id), '{}') INTO v_kept FROM kept;
+       WHERE s.id IS NOT NULL
+       ORDER BY s.id
+      ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO UPDATE SET sent_at = excluded.sent_at
+       WHERE (k.run = p_run) IS TRUE AND k.pid = pg_backend_pid() AND k.backend_start = v_start AND k.sent_at IS NULL
+      RETURNING k.contacts_id, k.claimed_at = '-infinity' AS loose)
+    SELECT coalesce(array_agg(s.id ORDER BY s.id) FILTER (WHERE t.loose IS DISTINCT FROM false), '{}'),
+           coalesce(array_agg(s.at ORDER BY s.id) FILTER (WHERE t.loose IS DISTINCT FROM false), '{}')
+      INTO v_loose, v_loose_at
+      FROM unnest(p_sent, p_sent_at) AS s(id, at) LEFT JOIN told t ON t.contacts_id = s.id;
   END IF;
-  -- The settled records whose delivery records are written here are locked with those asked
-  -- for, in one order.
-  IF cardinality(v_settled) > cardinality(v_kept) THEN
-    v_written := ARRAY(SELECT unnest(v_settled) EXCEPT SELECT unnest(v_kept));
+  IF cardinality(v_loose) + cardinality(v_unsent) + cardinality(v_unanswered) > 0 THEN
+    v_dead := public.f_sendclaims_settle(p_emailsendings_id, p_run, v_start, v_ids, v_loose, v_loose_at, v_unsent,
+                                         v_unanswered);
+    v_looked := true;
   END IF;
-  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids || v_written, p_run);
-  IF cardinality(v_written) > 0 THEN
-    -- The caller may change the mailing (asked above), and the sent times stay within it: its
-    -- delivery records are not checked again one by one (rights_checked_inserts, 27_rights.sql).
-    INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
-    WITH ended AS (
-           DELETE FROM public.contacts_sendclaims k
-            WHERE k.contacts_id = ANY (coalesce(p_unsent, '{}') || coalesce(p_unanswered, '{}')) AND k.run = p_run
-              AND k.pid = pg_backend_pid() AND k.backend_start = v_start
+  IF cardinality(v_ids) > 0 THEN
+    -- The new claims go in first, in the order of their records, as every send's do: two sends
+    -- asking for the same records meet at the first of them and take them one after the other.
+    -- Then each record claimed is locked (so that a stamp or a hand-over in progress has ended)
+    -- and read as it is now.
+    WITH fresh AS (
+           INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
+           SELECT u.id, p_run, session_user, pg_backend_pid(), v_start
+             FROM (SELECT DISTINCT a.id FROM unnest(v_ids) AS a(id)
+                    WHERE a.id IS NOT NULL AND a.id <> ALL (v_dead)) u
+            ORDER BY u.id
+           ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING
            RETURNING k.contacts_id),
-         -- A mail the server took is the recipient's, also when the run's claim was taken back
-         -- meanwhile (its session had ended unseen): the record says so. Each record looked up by
-         -- its key, as the claims below: a plan that reads the mailing's records for it made each
-         -- call cost as much as the mailing is large.
-         stamped AS (
-           UPDATE public.contacts c SET datetimesentonat = s.at
-             FROM (SELECT u.id, u.at FROM unnest(p_sent, p_sent_at) AS u(id, at)
-                     LEFT JOIN unnest(v_kept) AS kept(id) ON kept.id = u.id
-                    CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k
-                                         WHERE k.id = u.id AND k.emailsendings_id = p_emailsendings_id
-                                           AND k.datetimesentonat IS NULL OFFSET 0) unsent
-                    WHERE kept.id IS NULL) s
-            WHERE c.id = s.id
-           RETURNING c.id)
-    UPDATE public.contacts c
-       SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = 'unanswered'
-      FROM ended e
-     WHERE c.id = e.contacts_id AND e.contacts_id = ANY (p_unanswered) AND c.datetimesentonat IS NULL;
-    DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = 'contacts';
+         found AS (
+           SELECT f.contacts_id AS id,
+                  CASE WHEN c.id IS NULL THEN NULL
+                       WHEN f.contacts_id = ANY (v_again) THEN 'mine'
+                       WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
+                       WHEN c.deliveryuncertainat IS NOT NULL THEN 'uncertain'
+                       WHEN c.handedovertoclientat IS NOT NULL THEN 'handed'
+                       ELSE 'mine' END AS state
+             FROM fresh f
+             LEFT JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
+                                  FROM public.contacts c
+                                 WHERE c.id = f.contacts_id AND c.emailsendings_id = p_emailsendings_id
+                                 OFFSET 0 FOR UPDATE) c ON true)
+    SELECT coalesce(array_agg(found.id), '{}'),
+           coalesce(array_agg(found.id) FILTER (WHERE found.state = 'mine'), '{}'),
+           coalesce(array_agg(found.id) FILTER (WHERE found.state IS DISTINCT FROM 'mine'), '{}'),
+           coalesce(array_agg(found.state) FILTER (WHERE found.state IS DISTINCT FROM 'mine'), '{}')
+      INTO v_fresh, v_mine, v_refused, v_refused_state
+      FROM found;
+    -- Claimed, but not to be mailed: sent, uncertain or handed over meanwhile, or not of the
+    -- mailing.
+    IF cardinality(v_refused) > 0 THEN
+      EXECUTE 'DELETE FROM public.contacts_sendclaims k WHERE k.contacts_id = ANY ($1) AND k.run = $2 '
+              '   AND k.pid = pg_backend_pid() AND k.backend_start = $3'
+        USING v_refused, p_run, v_start;
+    END IF;
+    IF cardinality(v_fresh) < cardinality(v_ids) THEN
+      v_held := ARRAY(SELECT unnest(v_ids) EXCEPT SELECT unnest(v_fresh));
+      -- Held by a send whose session has ended: its run is taken back, and those records are
+      -- what it left them.
+      IF cardinality(v_held) > 0 AND NOT v_looked THEN
+        v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_held, p_run);
+      END IF;
+    END IF;
   END IF;
-  -- What this call claims is answered as it is written; only the rest is looked up again.
-  WITH claimed AS (
-    INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
-    SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
-      FROM (SELECT u.id, bool_or(u.again) AS again
-              FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
-             WHERE u.id IN (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_dead))
-             GROUP BY u.id) u
-      CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
-                            FROM public.contacts c
-                           WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
-     WHERE (c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
-           OR u.again
-    ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING
-    RETURNING k.contacts_id)
-  SELECT coalesce(array_agg(claimed.contacts_id), '{}') INTO v_claimed FROM claimed;
   RETURN QUERY
-  SELECT m.id, 'mine'::text FROM unnest(v_claimed) AS m(id)
+  SELECT m.id, 'mine'::text FROM unnest(v_mine) AS m(id)
   UNION ALL
-  SELECT c.id,
-         CASE WHEN k.sent_at IS NOT NULL THEN 'sent'
-              WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
-              WHEN k.contacts_id IS NOT NULL THEN 'busy'
-              WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
-              WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
-              ELSE 'uncertain' END
-    FROM (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_claimed)) AS u(id)
-    CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
-                          FROM public.contacts c
-                         WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
-    LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id;
+  SELECT r.id, r.state FROM unnest(v_refused, v_refused_state) AS r(id, state) WHERE r.state IS NOT NULL;
+  IF cardinality(v_held) > 0 THEN
+    RETURN QUERY EXECUTE
+      'SELECT c.id, '
+      '       CASE WHEN k.sent_at IS NOT NULL THEN ''sent'' '
+      '            WHEN k.run = $3 AND k.pid = pg_backend_pid() AND k.backend_start = $4 THEN ''mine'' '
+      '            WHEN k.contacts_id IS NOT NULL THEN ''busy'' '
+      '            WHEN c.datetimesentonat IS NOT NULL THEN ''sent'' '
+      '            WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN ''handed'' '
+      '            ELSE ''uncertain'' END '
+      '  FROM unnest($2::integer[]) AS u(id) '
+      '  JOIN public.contacts c ON c.id = u.id AND c.emailsendings_id = $1 '
+      '  LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id'
+      USING p_emailsendings_id, v_held, p_run, v_start;
+  END IF;
+END
+$$;
+
+-- What a claim of f_emailsendings_claim settles that a send going its usual way does not: the
+-- run's claims of p_unsent and p_unanswered end, those unanswered become uncertain, and the sent
+-- records p_loose whose claim the run does not hold (their inserts in f_emailsendings_claim
+-- marked) get their times p_loose_at, if they are of the mailing and have none. Such a record may
+-- be held by a run whose session has ended: then the runs of ended sessions among the records
+-- asked for and settled are taken back first, as every such look takes them, in one order with
+-- the records (their records, answered, are not claimed). Answers the records of the runs taken
+-- back. For that function, in its transaction.
+CREATE FUNCTION f_sendclaims_settle(p_emailsendings_id integer, p_run uuid, p_start timestamptz, p_asked integer[],
+                                    p_loose integer[], p_loose_at timestamp[], p_unsent integer[],
+                                    p_unanswered integer[])
+RETURNS integer[]
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp SET plan_cache_mode = force_generic_plan AS $$
+DECLARE
+  v_dead integer[] := '{}';
+  v_unanswered integer[];
+BEGIN
+  IF cardinality(p_loose) > 0 THEN
+    v_dead := public.f_sendclaims_take_back(p_emailsendings_id, p_asked || p_loose || p_unsent || p_unanswered,
+                                            p_run);
+  END IF;
+  -- The claims are found by their key with a statement planned now, with the claims as they are.
+  EXECUTE 'WITH e AS (DELETE FROM public.contacts_sendclaims k '
+          '            WHERE k.contacts_id = ANY ($1 || $4) AND k.run = $2 AND k.pid = pg_backend_pid() '
+          '              AND k.backend_start = $3 AND (k.claimed_at = ''-infinity'') = (k.contacts_id = ANY ($4)) '
+          '           RETURNING k.contacts_id) '
+          'SELECT coalesce(array_agg(e.contacts_id) FILTER (WHERE e.contacts_id = ANY ($5)), ''{}'') FROM e'
+    INTO v_unanswered USING p_unsent || p_unanswered, p_run, p_start, p_loose, p_unanswered;
+  IF cardinality(p_loose) + cardinality(v_unanswered) = 0 THEN
+    RETURN v_dead;
+  END IF;
+  -- The caller may change the mailing (f_emailsendings_claim asked), and the sent times stay within
+  -- it: its delivery records are not checked again one by one (rights_checked_inserts, 27_rights.sql).
+  INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
+  -- A mail the server took is the recipient's, also when the run's claim was taken back meanwhile
+  -- (its session had ended unseen): the record says so.
+  UPDATE public.contacts c SET datetimesentonat = s.at
+    FROM (SELECT s.id, s.at FROM unnest(p_loose, p_loose_at) AS s(id, at)
+           CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k
+                                WHERE k.id = s.id AND k.emailsendings_id = p_emailsendings_id
+                                  AND k.datetimesentonat IS NULL OFFSET 0) unsent) s
+   WHERE c.id = s.id;
+  UPDATE public.contacts c
+     SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = 'unanswered'
+    FROM (SELECT u.id FROM unnest(v_unanswered) AS u(id)
+           CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k WHERE k.id = u.id AND k.datetimesentonat IS NULL OFFSET 0) x) u
+   WHERE c.id = u.id;
+  DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = 'contacts';
+  RETURN v_dead;
 END
 $$;
 
@@ -294,7 +362,9 @@ $$;
 -- session that holds it. Answers how many claims ended.
 CREATE FUNCTION f_emailsendings_claim_end(p_run uuid, p_unsent integer[], p_reason text DEFAULT 'unanswered')
 RETURNS integer
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+-- Once a run: planned with the claims as they are at its end.
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
   v_start timestamptz := public.f_session_backend_start();
   v_shared boolean := pg_has_role(session_user, 'relavo_shared_login', 'member');
@@ -351,30 +421,49 @@ $$;
 -- their session, and its time waits on the claim for the next call or the run's end. The run is
 -- the client's to know, as for its end; the claims were made by a caller who may change the
 -- mailing (f_emailsendings_claim asked), and only their times are written.
+-- The run's claims are read by their run with a statement planned at the call, with the claims as
+-- they are then, and ended by where they are; the records are reached by their key. Their
+-- modifier stamp is written here, once for the statement (the trigger leaves rows so stamped
+-- alone, 41_stamp.sql).
 CREATE FUNCTION f_emailsendings_claims_stamp(p_run uuid) RETURNS integer
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   v_ids integer[];
+  v_at timestamp[];
+  v_where tid[];
+  v_locked integer[];
   v_count integer;
+  v_me integer;
 BEGIN
-  -- A claim is written with its delivery record or not at all: both rows are locked, or the pair
-  -- is left.
-  SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
-    FROM (SELECT k.contacts_id FROM public.contacts_sendclaims k JOIN public.contacts c ON c.id = k.contacts_id
-           WHERE k.run = p_run AND k.usename = session_user AND k.sent_at IS NOT NULL
-           ORDER BY k.contacts_id FOR UPDATE OF k, c SKIP LOCKED) k;
+  EXECUTE 'SELECT coalesce(array_agg(k.contacts_id), ''{}''), coalesce(array_agg(k.sent_at), ''{}''), '
+          '       coalesce(array_agg(k.ctid), ''{}'') '
+          '  FROM (SELECT k.contacts_id, k.sent_at, k.ctid FROM public.contacts_sendclaims k '
+          '         WHERE k.run = $1 AND k.usename = session_user AND k.sent_at IS NOT NULL '
+          '         ORDER BY k.contacts_id FOR UPDATE SKIP LOCKED) k'
+    INTO v_ids, v_at, v_where USING p_run;
   IF cardinality(v_ids) = 0 THEN
     RETURN 0;
   END IF;
+  -- A claim is written with its delivery record or not at all: the pairs whose record is locked
+  -- too.
+  SELECT coalesce(array_agg(c.id), '{}') INTO v_locked
+    FROM unnest(v_ids) AS u(id)
+    CROSS JOIN LATERAL (SELECT c.id FROM public.contacts c WHERE c.id = u.id OFFSET 0 FOR UPDATE SKIP LOCKED) c;
+  IF cardinality(v_locked) = 0 THEN
+    RETURN 0;
+  END IF;
+  EXECUTE 'DELETE FROM public.contacts_sendclaims k WHERE k.ctid = ANY ($1)'
+    USING ARRAY(SELECT w.at FROM unnest(v_ids, v_where) AS w(id, at) WHERE w.id = ANY (v_locked));
+  v_me := public.f_personen_get_current_user_id();
   INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), 'contacts');
-  WITH ended AS (
-         DELETE FROM public.contacts_sendclaims k WHERE k.contacts_id = ANY (v_ids)
-         RETURNING k.contacts_id, k.sent_at),
-       stamped AS (
-         UPDATE public.contacts c SET datetimesentonat = e.sent_at
-           FROM ended e
-          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL
-         RETURNING c.id)
+  WITH stamped AS (
+    UPDATE public.contacts c
+       SET datetimesentonat = s.at, mod_user = session_user, modified_on_at = localtimestamp,
+           personen_mod_id = v_me
+      FROM (SELECT s.id, s.at FROM unnest(v_ids, v_at) AS s(id, at) WHERE s.id = ANY (v_locked)) s
+     WHERE c.id = s.id AND c.datetimesentonat IS NULL
+    RETURNING c.id)
   SELECT count(*) INTO v_count FROM stamped;
   DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = 'contacts';
   RETURN v_count;

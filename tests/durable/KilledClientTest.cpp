@@ -7,8 +7,12 @@
 // those it names as uncertain, whose message may or may not have arrived.
 #include "SecondClient.h"
 #include "SendingTestSupport.h"
+#include "SqlAttempt.h"
 
-#include "mail/ClaimWindow.h"
+#include "db/cRecordSet.h"
+#include "db/cVersandAktionenRecordSet.h"
+#include "model/contacts/cContact.h"
+#include "ui/controls/ListBoxExtensions.h"
 
 namespace {
 
@@ -16,6 +20,9 @@ using namespace SendingTestSupport;
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 const QString& kBody = SecondClient::kBody;
+// The README's promise: a client that dies leaves at most ten records uncertain at a server that
+// answers at once.
+constexpr int kAtMostTen = 10;
 const ProgramUser& berta() { return SecondClient::login(); }
 
 class KilledClient : public SendingTest
@@ -187,7 +194,7 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
   };
   // The messages are read after the send, so that the server answers as fast as a plain one.
   const Case cases[] = {
-    {"a server that answers at once", {{"no_read_back", true}}, ClaimWindow::kMostUnsettled},
+    {"a server that answers at once", {{"no_read_back", true}}, kAtMostTen},
     {"20 ms a mail", {{"no_read_back", true}, {"data_delay", 0.02}}, 1},
     {"0.25 s a mail, each kept as its data comes",
      {{"no_read_back", true}, {"data_delay", 0.25}, {"take_before_delay", true}},
@@ -308,6 +315,93 @@ TEST_F(KilledClient, KilledWhileItsInterruptionQuestionStandsItHoldsNothingItHas
     }
     endMailing();
   }
+}
+
+// The other client is killed as the server takes its 20th message, and nobody sends again. This
+// client opens the mailing, the sent history and the recipients' contact lists and reads them as
+// the server knows them (README: "as soon as its session has ended"): the mails the server took
+// are sent, those the killed send had in hand are uncertain because its send ended without
+// telling, the others not yet sent; so does a login that may only read, and reading takes nothing
+// back.
+TEST_F(KilledClient, WithoutAnotherSendItsMailingReadsAsTheServerKnowsItOnceItsSessionHasEnded)
+{
+  mServer.startTest();
+  const qint64 sending = mailingTo(50);
+  SecondClient& client = other();
+  ASSERT_TRUE(client.start(sending, berta())) << client.said();
+  mServer.setRules(
+    QJsonObject{{"no_read_back", true}, {"kill", QJsonObject{{"pid", client.process.processId()}, {"after", 20}}}});
+  client.go();
+  waitUntilTheOtherIsGone();
+  mServer.setRules({});
+  ASSERT_EQ(mServer.mails().size(), 20);
+  // What the server holds: the sent times on the records and on the killed send's claims, and the
+  // records it had in hand.
+  const QList<qint64> sent =
+    personsWhere(sending,
+                 "(datetimesentonat is not null or exists (select 1 from contacts_sendclaims k where k.contacts_id = "
+                 "contacts.id and k.sent_at is not null))");
+  const QList<qint64> inHand = personsWhere(
+    sending, "exists (select 1 from contacts_sendclaims k where k.contacts_id = contacts.id and k.sent_at is null)");
+  ASSERT_FALSE(inHand.isEmpty());
+  ASSERT_LE(inHand.size(), kAtMostTen);
+  ASSERT_LE(sent.size(), 20);
+  const QString summary = number(sent.size()) + " von 50 versendet, " + number(inHand.size()) + " Zustellung ungewiss";
+
+  // The sent history's row of the mailing and its delivery records, as the page reads them.
+  const auto historyRow = [&] {
+    for (std::shared_ptr<cRecordSet> rows = DB::DB_Select(cVersandAktionenRecordSet::getSQL()); rows && !rows->isEOF();
+         rows->moveNext())
+      if (rows->getAsInteger(QStringLiteral("id")) == sending)
+        return rows->stringValue(QStringLiteral("Status"));
+    return QStringLiteral("(no row)");
+  };
+  EXPECT_EQ(historyRow(), summary);
+  QHash<QString, int> deliveries;
+  for (std::shared_ptr<cRecordSet> rows =
+         DB::DB_Select("select \"Status\" from f_contacts_for_emailsendings_id(" + number(sending) + ")");
+       rows && !rows->isEOF(); rows->moveNext())
+    ++deliveries[rows->stringValue(QStringLiteral("Status"))];
+  EXPECT_EQ(deliveries.value("versendet"), sent.size());
+  EXPECT_EQ(deliveries.value(winEmailTemplate::kUncertainStatus), inHand.size());
+  EXPECT_EQ(deliveries.value("noch nicht versendet"), 50 - sent.size() - inHand.size());
+
+  // The mailing's window: each recipient's row.
+  winEmailTemplate* window = open(sending);
+  const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*window->LB_Contacts(), "Status");
+  for (qint64 person : mPersons) {
+    SCOPED_TRACE(person);
+    const int row = window->getRowForContactPartnerModelID(cModelID("personen:" + number(person)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(window->LB_Contacts()->Cell(row, statusColumn), sent.contains(person) ? QStringLiteral("versendet")
+                                                              : inHand.contains(person)
+                                                                ? winEmailTemplate::kUncertainStatus
+                                                                : QStringLiteral("noch nicht versendet"));
+  }
+
+  // Each recipient's contact list, as the person window reads it: the mailing's row there.
+  for (qint64 person : mPersons) {
+    SCOPED_TRACE(person);
+    const std::shared_ptr<cRecordSet> rows =
+      DB::DB_Select("select * from vw_contacts_list where emailsendings_id = " + number(sending) +
+                    " and personen_id = " + number(person));
+    ASSERT_TRUE(rows && !rows->isEOF());
+    EXPECT_EQ(cContact::ListedOf(*rows).shownDay("Tag"), sent.contains(person)     ? QStringLiteral("Tag")
+                                                         : inHand.contains(person) ? cContact::UncertainSince("Tag")
+                                                                                   : cContact::kNotSent);
+  }
+
+  // A login that may only read is told the same.
+  const ProgramUser reader = makeProgramUser(QStringLiteral("killed_reader"), cPermissionValues{});
+  const PgConnPtr readOnly = TestDatabase::instance().connectAs(reader.role, reader.password);
+  EXPECT_EQ(
+    sqlValue(readOnly.get(), "select \"Status\" from f_emailsendings(NULL, NULL, NULL, " + number(sending) + ")"),
+    summary);
+
+  // Reading took nothing back: the claims are the next send's to take back.
+  EXPECT_EQ(unsettledOfTheOther(sending), inHand.size());
+  EXPECT_EQ(sendTheRestWithTheDefaults(sending), inHand.size());
+  endMailing();
 }
 
 // The other client of the tests above, when they start this program as one.

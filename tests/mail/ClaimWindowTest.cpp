@@ -22,6 +22,9 @@ using State = SendClaims::State;
 using Settlement = SendClaims::Settlement;
 
 constexpr qint64 kMillisecond = 1'000'000;
+// The README's promise: the server never holds more than ten records of a send whose fate it does
+// not know.
+constexpr int kNeverMoreThan = 10;
 
 // A send of records 1..count (record r at position r - 1) and the server's side of its claims.
 class Simulation
@@ -191,13 +194,11 @@ TEST(ClaimWindow, TheServerHoldsOnlyAFewUnsettledRecordsAtAFastServerAndOnlyTheM
   const Case cases[] = {
     {"a server answering in 0.25 s", 250 * kMillisecond, kMillisecond, 1, 2 * kMillisecond * kRecords},
     {"a mail every 20 ms", 20 * kMillisecond, kMillisecond, 1, 2 * kMillisecond * kRecords},
-    {"a mail every 2 ms, claims in 1 ms", 2 * kMillisecond, kMillisecond, ClaimWindow::kMostUnsettled,
-     20 * kMillisecond},
-    {"a mail every 0.2 ms, claims in 0.3 ms", kMillisecond / 5, 3 * kMillisecond / 10, ClaimWindow::kMostUnsettled,
+    {"a mail every 2 ms, claims in 1 ms", 2 * kMillisecond, kMillisecond, kNeverMoreThan, 20 * kMillisecond},
+    {"a mail every 0.2 ms, claims in 0.3 ms", kMillisecond / 5, 3 * kMillisecond / 10, kNeverMoreThan,
      20 * kMillisecond},
     // The bound holds also where it costs the send its speed.
-    {"a mail every 0.05 ms, claims in 1 ms", kMillisecond / 20, kMillisecond, ClaimWindow::kMostUnsettled,
-     kRecords * kMillisecond},
+    {"a mail every 0.05 ms, claims in 1 ms", kMillisecond / 20, kMillisecond, kNeverMoreThan, kRecords * kMillisecond},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +243,7 @@ TEST(ClaimWindow, ClaimsBeyondAShrunkWindowAreGivenBackWithinTheFirstSlowMail)
   send.mostHeld = 0;
   send.send(kFast + 2, kFast + 4, [](qint64) { return 2000 * kMillisecond; });
   EXPECT_EQ(send.mostHeld, 1);
-  EXPECT_LE(mostBefore, ClaimWindow::kMostUnsettled);
+  EXPECT_LE(mostBefore, kNeverMoreThan);
   send.window().Close();
   EXPECT_FALSE(send.window().Admit(kFast + 5));
   send.end();
@@ -268,6 +269,101 @@ TEST(ClaimWindow, WhileTheLastMailWaitsTheServerHoldsOnlyIt)
   send.end();
   EXPECT_EQ(send.sent.size(), kRecords);
   EXPECT_TRUE(send.held.isEmpty());
+}
+
+// Near the end of a send whose server slows down, the request for its last records is on its way
+// when the mail in hand has waited long enough that the records claimed ahead are given back, and
+// its answer says that nothing is left to claim. The records given back are still this send's to
+// claim: each is asked for again and mailed, none refused as if another send held it. The test is
+// the server, answering each request when it chooses.
+TEST(ClaimWindow, RecordsGivenBackWhileTheLastRequestIsOnItsWayAreClaimedAgain)
+{
+  constexpr qint64 kRecords = 14;
+  qint64 now = 0;
+  QSet<qint64> held;
+  QHash<qint64, int> mailed;
+  OrderedClaims order(
+    kRecords, [](qint64 position) { return position + 1; },
+    [&](const QList<qint64>& records, const Settlement& settled) {
+      for (const auto& [record, at] : settled.sent)
+        EXPECT_TRUE(held.remove(record)) << record;
+      for (qint64 record : settled.returned + settled.unsent + settled.unanswered)
+        EXPECT_TRUE(held.remove(record)) << record;
+      QHash<qint64, State> states;
+      for (qint64 record : records) {
+        EXPECT_FALSE(held.contains(record)) << "claimed twice: " << record;
+        held.insert(record);
+        states.insert(record, State::Mine);
+      }
+      return states;
+    });
+  struct Request
+  {
+    int count = 0;
+    qint64 needed = 0;
+    Settlement settled;
+  };
+  std::optional<Request> onItsWay;
+  ClaimWindow* claims = nullptr;
+  bool last = false;
+  const auto answer = [&](const Request& request) {
+    const OrderedClaims::Answer claimed = order.Claim(request.count, request.needed, request.settled);
+    last = claimed.last;
+    claims->Take(claimed.States(), claimed.last);
+  };
+  ClaimWindow window(
+    [&](int count, qint64 needed, const Settlement& settled) {
+      EXPECT_FALSE(onItsWay) << "one request at a time";
+      // The worker waits for a record it needs: answered at once.
+      if (needed)
+        answer({count, needed, settled});
+      else
+        onItsWay = Request{count, needed, settled};
+    },
+    [&] { return now; });
+  claims = &window;
+  const auto answerNow = [&] {
+    ASSERT_TRUE(onItsWay);
+    answer(*std::exchange(onItsWay, std::nullopt));
+  };
+  const auto mail = [&](qint64 record, qint64 takes) {
+    if (!window.Knows(record) && onItsWay)
+      answerNow();
+    ASSERT_TRUE(window.Admit(record)) << record;
+    ++mailed[record];
+    now += takes;
+    window.Settle(record, ClaimWindow::Outcome::Sent, QDateTime::currentDateTime());
+  };
+
+  window.Begin();
+  now = kMillisecond;
+  answerNow();
+  // At 0.1 ms a mail, claims answered in a millisecond and less: the send claims ahead.
+  mail(1, kMillisecond / 10);
+  answerNow();
+  for (qint64 record = 2; record <= 5; ++record)
+    mail(record, kMillisecond / 10);
+  ASSERT_FALSE(onItsWay);
+  EXPECT_GT(held.size(), 5) << "records claimed ahead";
+  // The sixth asks for the last records, and its mail takes two seconds: after 25 ms the records
+  // claimed ahead go back, and only then is the request answered, with all claimed.
+  ASSERT_TRUE(window.Admit(6));
+  ++mailed[6];
+  ASSERT_TRUE(onItsWay) << "the last records asked for";
+  now += 25 * kMillisecond;
+  window.Waiting();
+  now += kMillisecond;
+  answerNow();
+  ASSERT_TRUE(last) << "the answer claims the last records";
+  now += 2000 * kMillisecond;
+  window.Settle(6, ClaimWindow::Outcome::Sent, QDateTime::currentDateTime());
+  // The rest at the slow rate.
+  for (qint64 record = 7; record <= kRecords; ++record)
+    mail(record, 2000 * kMillisecond);
+  order.Claim(0, 0, window.Rest());
+  for (qint64 record = 1; record <= kRecords; ++record)
+    EXPECT_EQ(mailed.value(record), 1) << record;
+  EXPECT_TRUE(held.isEmpty());
 }
 
 // The server fails at the 30th mail, and the send waits for the user's answer: before the question

@@ -602,4 +602,140 @@ TEST_F(SendClaims, ASaveKeepsTheRecordsASendHoldsOrMayHaveMailed)
             "1,2,3,5,6");
 }
 
+// A recipient mailed again, as its user chose, keeps the time of its first mail (README: "keeps
+// the time of its first mail"), whichever road brings the later one: the statement beside the
+// send, the run's end, the take-back of a send whose session ended, and a sent time told for a
+// record whose claim the run no longer holds.
+TEST_F(SendClaims, ARecipientMailedAgainKeepsTheTimeOfItsFirstMail)
+{
+  const QString first = QStringLiteral("2026-05-04 10:11:12");
+  const QString later = QStringLiteral("2026-05-05 08:00:00");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(
+    admin.get(),
+    QStringLiteral("update contacts set datetimesentonat = '%1' where emailsendings_id = %2").arg(first).arg(kMailing));
+  // Claims record n again for the run on a session of Anna's and tells its later time.
+  const auto mailedAgain = [&](PGconn* session, const QString& run, int n) {
+    EXPECT_EQ(claim(session, run, "'{}'", ids({n})), QString::number(n) + ":mine");
+    sqlValue(session, QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                     "array['%4']::timestamp[])")
+                        .arg(kMailing)
+                        .arg(run, ids({n}), later));
+  };
+  const auto endSession = [](PgConnPtr& session) {
+    const int pid = PQbackendPID(session.get());
+    session.reset();
+    waitUntilGone(pid);
+  };
+  const struct
+  {
+    const char* road;
+    int record;
+    std::function<void(const QString& run)> writeLater;
+  } roads[] = {
+    {"beside the send", 1,
+     [&](const QString& run) {
+       const PgConnPtr anna = as("claim_anna");
+       mailedAgain(anna.get(), run, 1);
+       EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claims_stamp('" + run + "')"), "0");
+     }},
+    {"at the run's end", 2,
+     [&](const QString& run) {
+       const PgConnPtr anna = as("claim_anna");
+       mailedAgain(anna.get(), run, 2);
+       EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + run + "', '{}')"), "1");
+     }},
+    {"taken back by the next send", 3,
+     [&](const QString& run) {
+       PgConnPtr anna = as("claim_anna");
+       mailedAgain(anna.get(), run, 3);
+       endSession(anna);
+       EXPECT_EQ(claim(as("claim_bert").get(), kRunB, ids({3})), "3:sent");
+     }},
+    {"told after the run's claim was taken back", 4,
+     [&](const QString& run) {
+       PgConnPtr anna = as("claim_anna");
+       EXPECT_EQ(claim(anna.get(), run, "'{}'", ids({4})), "4:mine");
+       endSession(anna);
+       EXPECT_EQ(claim(as("claim_bert").get(), kRunB, ids({4})), "4:sent");
+       EXPECT_EQ(claimed(), "");
+       // The run's next session tells the mail's time.
+       const PgConnPtr again = as("claim_anna");
+       sqlValue(again.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', '{}', '{}', %3, "
+                                            "array['%4']::timestamp[])")
+                               .arg(kMailing)
+                               .arg(run, ids({4}), later));
+     }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const QString run =
+      QStringLiteral("0b0e7a2c-0000-4000-8000-0000000003%1").arg(road.record, 2, 10, QLatin1Char('0'));
+    road.writeLater(run);
+    EXPECT_EQ(sqlValue(admin.get(), "select datetimesentonat from contacts where id = " +
+                                      QString::number(kFirstRecord + road.record - 1)),
+              first);
+    EXPECT_EQ(sqlValue(admin.get(), "select count(*) from contacts_sendclaims where run = '" + run + "'"), "0");
+  }
+}
+
+// A mailing's delivery records are the mailing's (README: "whoever may change a mailing sets the
+// sent times of its delivery records"): a login that may change only its own records sets the
+// sent time of each record of its own mailing, also of one a colleague made, and of none of a
+// colleague's mailing, with UPDATE as through the claims of a send; one rule on both roads.
+TEST_F(SendClaims, WhoMaySetASentTimeIsWhoMayChangeTheMailingOnBothRoads)
+{
+  const PgConnPtr own = as("claim_own");
+  sqlValue(own.get(),
+           "insert into emailtemplates (id, subject) values (95103, 'Eigene'); insert into emailsendings (id, "
+           "emailtemplate_id) values (95103, 95103); insert into contacts (id, contacttype_id, to_table, personen_id, "
+           "emailsendings_id) values (95191, 6, 'personen', 95001, 95103)");
+  // A colleague who may change every record adds a recipient to it.
+  sqlValue(as("claim_anna").get(),
+           "insert into contacts (id, contacttype_id, to_table, personen_id, emailsendings_id) "
+           "values (95192, 6, 'personen', 95002, 95103)");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  const QString at = QStringLiteral("2026-05-04 10:11:12");
+  const auto sentTime = [&](int record) {
+    return sqlValue(admin.get(),
+                    "select coalesce(datetimesentonat::text, '-') from contacts where id = " + QString::number(record));
+  };
+  const struct
+  {
+    const char* what;
+    int record;
+    int mailing;
+    bool may;
+  } cases[] = {
+    {"its own record of its own mailing", 95191, 95103, true},
+    {"a colleague's record of its own mailing", 95192, 95103, true},
+    {"a record of a colleague's mailing", kFirstRecord, kMailing, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Directly.
+    const SqlOutcome direct = trySql(
+      own.get(), QStringLiteral("update contacts set datetimesentonat = '%1' where id = %2").arg(at).arg(c.record));
+    EXPECT_EQ(direct.sqlState, c.may ? "" : "42501") << direct.message.toStdString();
+    EXPECT_EQ(sentTime(c.record), c.may ? at : "-");
+    sqlValue(admin.get(), "update contacts set datetimesentonat = null where id = " + QString::number(c.record));
+    // Through a send's claim and the statement beside it.
+    const QString run =
+      QStringLiteral("0b0e7a2c-0000-4000-8000-0000000004%1").arg(c.record % 100, 2, 10, QLatin1Char('0'));
+    const SqlOutcome claimed =
+      trySql(own.get(), QStringLiteral("select count(*) from f_emailsendings_claim(%1, '%2', "
+                                       "array[%3]); select count(*) from "
+                                       "f_emailsendings_claim(%1, '%2', '{}', '{}', array[%3], "
+                                       "array['%4']::timestamp[]); select "
+                                       "f_emailsendings_claims_stamp('%2')")
+                          .arg(c.mailing)
+                          .arg(run)
+                          .arg(c.record)
+                          .arg(at));
+    EXPECT_EQ(claimed.sqlState, c.may ? "" : "42501") << claimed.message.toStdString();
+    EXPECT_EQ(sentTime(c.record), c.may ? at : "-");
+    sqlValue(admin.get(), "update contacts set datetimesentonat = null where id = " + QString::number(c.record));
+  }
+}
+
 }  // namespace

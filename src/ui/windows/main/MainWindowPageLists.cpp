@@ -439,9 +439,10 @@ void MainWindowPageLists::HandleContactsNotification(const QString& payload)
       mHost.SentHistoryListbox()->ListIndex() >= 0
         ? mHost.SentHistoryListbox()->ModelId(mHost.SentHistoryListbox()->ListIndex())
         : std::nullopt;
+    // As the server knows it, also while a send's claim holds it (as the sending's row counts it).
     std::shared_ptr<cRecordSet> delivery = DB::DB_Select(
       QStringLiteral("select EMailsendings_id, datetimesentonat, handedovertoclientat, deliveryuncertainat "
-                     "from contacts where id = ") +
+                     "from vw_contacts_masked where id = ") +
       QString::number(contact));
     if (!delivery || delivery->IsEmpty())
       return;
