@@ -10,7 +10,6 @@
 #include "foundation/cUserPermissionViolationException.h"
 #include "ui/controls/ApplicationCursor.h"
 
-#include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
@@ -48,7 +47,8 @@ bool Handle(const std::exception_ptr& failure)
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    qDebug().noquote() << ExceptionHelpers::Kind(e) << ExceptionHelpers::Message(e);
+    // Every failure in the system log; the terminal belongs to whoever started the program.
+    ExceptionHelpers::Log(ExceptionHelpers::Kind(e) + u' ' + ExceptionHelpers::Message(e));
     if (endsActionSilently(e))
       return true;
     if (const auto* lost = dynamic_cast<const DatabaseConnectionNotAvailableException*>(&e)) {

@@ -1,5 +1,6 @@
 #include "foundation/HttpsClient.h"
 
+#include "foundation/TransferFailure.h"
 #include "foundation/WebServiceSettings.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,6 @@ struct Transfer
 {
   const HttpsClient::Request& request;
   HttpsResponse& response;
-  bool sinkFailed = false;
   // "No data for so long" is watched here, to the second: libcurl's own low-speed check averages.
   QElapsedTimer sinceData;
   qint64 lastReceived = -1;
@@ -48,11 +48,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self)
     t->response.body.append(data, static_cast<qsizetype>(n));
     return n;
   }
-  if (t->request.sink->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
-    t->sinkFailed = true;
-    return 0;
-  }
-  return n;
+  // Less than was given ends the transfer with a write error.
+  return t->request.sink->write(data, static_cast<qint64>(n)) == static_cast<qint64>(n) ? n : 0;
 }
 
 // Headers of every response arrive here; a new status line starts a new set, so that after an
@@ -156,26 +153,29 @@ bool HttpsClient::isAllowedAddress(const QString& url)
 HttpsResponse HttpsClient::perform(const Request& request)
 {
   if (!isAllowedAddress(request.url))
-    return refused(QStringLiteral("Address not allowed: ") + request.url);
+    return refused(QStringLiteral("Die Adresse ") + request.url.trimmed() +
+                   QStringLiteral(" ist nicht erlaubt: nur https wird gesprochen."));
   if (request.method == Method::Other && !isToken(request.methodName))
-    return refused(QStringLiteral("No HTTP method: ") + QString::fromLatin1(request.methodName));
+    return refused(QStringLiteral("„") + QString::fromLatin1(request.methodName) +
+                   QStringLiteral("“ ist keine HTTP-Methode; die Anfrage wurde nicht gesendet."));
   initialiseCurlOnce();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const TransferFailure::Peer peer = TransferFailure::Peer::At(QStringLiteral("Server"), request.url);
   if (!curl) {
     HttpsResponse r;
     r.curlCode = CURLE_FAILED_INIT;
+    r.failure = HttpsResponse::Failure::Other;
+    r.errorText = TransferFailure::Reason(r.curlCode, peer);
     return r;
   }
   CURL* c = curl.get();
   HttpsResponse response;
   Transfer transfer{request, response};
-  char errorBuffer[CURL_ERROR_SIZE] = {};
   const QByteArray url = request.url.trimmed().toUtf8();
   const bool plainAllowed = WebServiceSettings::AllowPlainHttp();
 
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, plainAllowed ? "http,https" : "https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -231,13 +231,8 @@ HttpsResponse HttpsClient::perform(const Request& request)
     response.curlCode = CURLE_OPERATION_TIMEDOUT;
   response.failure = failureOf(CURLcode(response.curlCode));
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
-  if (transfer.stalled)
-    response.errorText = QStringLiteral("No data for %1 seconds.").arg(request.stalledSeconds);
-  else if (transfer.sinkFailed)
-    response.errorText = QStringLiteral("The received data could not be written.");
-  else if (response.curlCode != CURLE_OK)
-    response.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                        : QString::fromUtf8(curl_easy_strerror(CURLcode(response.curlCode)));
+  // Said in German from the code: libcurl's own text is English.
+  response.errorText = TransferFailure::Reason(response.curlCode, peer, transfer.stalled ? request.stalledSeconds : 0);
   return response;
 }
 

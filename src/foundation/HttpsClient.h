@@ -10,7 +10,8 @@
 class QIODevice;
 
 // The answer of one request: libcurl's result code (0 when the exchange completed), the HTTP
-// status and headers of the last response, and its body unless it went to a sink.
+// status and headers of the last response, and its body unless it went to a sink. errorText says
+// in German why an exchange did not complete (TransferFailure).
 struct HttpsResponse
 {
   // Why an exchange did not complete.

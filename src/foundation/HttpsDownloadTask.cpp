@@ -1,6 +1,7 @@
 #include "foundation/HttpsDownloadTask.h"
 
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/TransferFailure.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +24,7 @@ void HttpsDownloadTask::Run()
   QFile file(mFilePath);
   if (!mFilePath.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     mResponse.curlCode = CURLE_WRITE_ERROR;
-    mResponse.errorText = file.errorString();
+    mResponse.errorText = TransferFailure::Reason(mResponse.curlCode, {});
     return;
   }
   QElapsedTimer sinceReport;

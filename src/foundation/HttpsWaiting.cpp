@@ -2,6 +2,7 @@
 
 #include "foundation/ModalLoops.h"
 #include "foundation/Task.h"
+#include "foundation/TransferFailure.h"
 #include "foundation/UserInterfaceService.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -63,11 +63,7 @@ namespace HttpsWaiting {
 
 void setBusyIndicator(std::function<void(bool busy)> indicator) { busyIndicator() = std::move(indicator); }
 
-QString placeOf(const QString& url)
-{
-  const QUrl address(url.trimmed());
-  return address.port() > 0 ? address.host() + u':' + QString::number(address.port()) : address.host();
-}
+QString placeOf(const QString& url) { return TransferFailure::PlaceOf(url); }
 
 HttpsResponse perform(HttpsClient::Request request, const QString& waitTitle)
 {

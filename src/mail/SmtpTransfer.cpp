@@ -1,6 +1,7 @@
 #include "mail/SmtpTransfer.h"
 
 #include "foundation/MailHeaderText.h"
+#include "foundation/TransferFailure.h"
 #include "foundation/WebServiceSettings.h"
 #include "model/addresses/cEMailAddress.h"
 
@@ -232,22 +233,21 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
 
 void SmtpTransfer::describe(Result& result, const Attempt& attempt, bool connected) const
 {
-  const QString address = mServer.host.trimmed() + QLatin1Char(':') + QString::number(mServer.port);
-  const QString server = QStringLiteral("Der Mailserver ") + address;
+  const TransferFailure::Peer peer{QStringLiteral("Mailserver"),
+                                   mServer.host.trimmed() + QLatin1Char(':') + QString::number(mServer.port)};
+  const QString server = peer.nominative();
   const auto say = [&result](const QString& text, const QString& brief) {
     result.errorText = text;
     result.shortText = brief;
   };
   const QString reply = attempt.refusal;
+  const QString reason = TransferFailure::Reason(result.code, peer);
   switch (CURLcode(result.code)) {
   case CURLE_ABORTED_BY_CALLBACK:
     return say(QStringLiteral("Der Versand wurde abgebrochen."), QStringLiteral("abgebrochen"));
   case CURLE_COULDNT_RESOLVE_HOST:
-    return say(server + QStringLiteral(" ist nicht erreichbar: sein Name ist unbekannt."),
-               QStringLiteral("nicht erreichbar"));
   case CURLE_COULDNT_CONNECT:
-    return say(server + QStringLiteral(" ist nicht erreichbar: er nimmt keine Verbindung an."),
-               QStringLiteral("nicht erreichbar"));
+    return say(reason, QStringLiteral("nicht erreichbar"));
   case CURLE_OPERATION_TIMEDOUT:
     if (!connected)
       return say(server + QStringLiteral(" ist nicht erreichbar: der Verbindungsaufbau bleibt ohne Antwort."),
@@ -261,19 +261,15 @@ void SmtpTransfer::describe(Result& result, const Attempt& attempt, bool connect
                  (reply.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reply),
                QStringLiteral("abgelehnt"));
   case CURLE_USE_SSL_FAILED:
-    return say(server + QStringLiteral(" bietet keine Verschlüsselung an; ohne sie wird nichts gesendet."),
-               QStringLiteral("unverschlüsselt"));
+    return say(reason, QStringLiteral("unverschlüsselt"));
   case CURLE_PEER_FAILED_VERIFICATION:
-    return say(server + QStringLiteral(" weist sich nicht mit einem vertrauenswürdigen Zertifikat aus."),
-               QStringLiteral("Zertifikat"));
+    return say(reason, QStringLiteral("Zertifikat"));
   case CURLE_SSL_CONNECT_ERROR:
   case CURLE_SSL_CERTPROBLEM:
   case CURLE_SSL_CIPHER:
   case CURLE_SSL_CACERT_BADFILE:
   case CURLE_SSL_ISSUER_ERROR:
-    return say(QStringLiteral("Mit dem Mailserver ") + address +
-                 QStringLiteral(" kommt keine verschlüsselte Verbindung zustande."),
-               QStringLiteral("Verschlüsselung"));
+    return say(reason, QStringLiteral("Verschlüsselung"));
   default:
     break;
   }
@@ -283,6 +279,7 @@ void SmtpTransfer::describe(Result& result, const Attempt& attempt, bool connect
                                                              : QStringLiteral(" lehnt ab: ")) +
                  reply,
                QStringLiteral("abgelehnt"));
+  // A connection that broke off or never stood: the server's side as the code tells it.
   if (connected)
     return say(server + QStringLiteral(" hat die Verbindung unterbrochen."), QStringLiteral("unterbrochen"));
   return say(server + QStringLiteral(" ist nicht erreichbar."), QStringLiteral("nicht erreichbar"));

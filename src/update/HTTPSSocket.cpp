@@ -2,6 +2,7 @@
 
 #include "foundation/HttpsClient.h"
 #include "foundation/HttpsDownloadTask.h"
+#include "foundation/TransferFailure.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -95,7 +96,7 @@ HTTPSSocket::Answer HTTPSSocket::request(const QString& method, const QString& u
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       HttpsResponse unwritable;
       unwritable.curlCode = CURLE_WRITE_ERROR;
-      unwritable.errorText = file.errorString();
+      unwritable.errorText = TransferFailure::Reason(unwritable.curlCode, {});
       return unwritable;
     }
     request.sink = &file;

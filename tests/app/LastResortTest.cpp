@@ -2,6 +2,7 @@
 // report with its log line and mail, and failures that reach it from a menu handler, through Qt's
 // event dispatch and from a worker thread. The program goes on after each.
 #include "AppTestSupport.h"
+#include "TerminalOutput.h"
 
 #include "app/LastResort.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
@@ -100,6 +101,30 @@ TEST_F(LastResortTest, ALostConnectionAFailedStatementAndARefusedValueShowTheirT
   EXPECT_EQ(messages[1].message, "FEHLER:  Relation »x« existiert nicht");
   EXPECT_EQ(messages[1].buttonCaption, "Ok");
   EXPECT_TRUE(ui->confirmations().empty());
+  EXPECT_TRUE(reports().isEmpty());
+}
+
+// A refusal the user is told of in a window goes to the system log, not to the terminal the program
+// was started from: there only scripts/run speaks.
+TEST_F(LastResortTest, ARefusedSaveIsToldInAWindowAndLoggedButNotWrittenToTheTerminal)
+{
+  QPushButton button("Sichern");
+  QObject::connect(&button, &QPushButton::clicked, [] {
+    throw DatabaseRaisedException("Die Vorlage »Einladung« wurde nicht gespeichert: sie ist zu groß.", "P0001");
+  });
+  button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+  TerminalOutput terminal;
+  ASSERT_TRUE(terminal.capturing());
+  // Through the event loop, as a click comes.
+  QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(terminal.text().toStdString(), "");
+
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].message, "Die Vorlage »Einladung« wurde nicht gespeichert: sie ist zu groß.");
+  EXPECT_TRUE(log.contains("DatabaseRaisedException Die Vorlage »Einladung« wurde nicht gespeichert: sie ist zu groß."))
+    << log.join('\n').toStdString();
   EXPECT_TRUE(reports().isEmpty());
 }
 

@@ -3,10 +3,13 @@
 #include "TestSigningKey.h"
 #include "foundation/HttpsClient.h"
 #include "foundation/SignedDocument.h"
+#include "foundation/TransferFailure.h"
 #include "foundation/WebServiceSettings.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+
+#include <curl/curl.h>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,50 @@ TEST_F(WebClient, AServerThatTricklesEndsAtTheTotalTimeOut)
   EXPECT_LT(clock.elapsed(), 8000);
 
   EXPECT_EQ(get("https://127.0.0.1:1/").failure, HttpsResponse::Failure::Unreachable);
+}
+
+// Why an exchange did not complete is said in German from libcurl's code, whatever the library's
+// own words were ("Could not resolve host: …").
+TEST_F(WebClient, AFailedExchangeIsToldInGermanNotInTheTransferLibrarysWords)
+{
+  server.route("/doc", {{"body", "hello"}});
+  server.route("/slow", {{"body", "0123456789"}, {"stall", 8}, {"stall_after", 2}});
+  const QString place = TransferFailure::PlaceOf(server.httpsUrl("/"));
+  const struct
+  {
+    const char* what;
+    QString url;
+    QString caFile;
+    QString says;
+  } cases[] = {
+    {"an unknown host",
+     "https://nothing.invalid/doc",
+     {},
+     "Der Server nothing.invalid ist nicht erreichbar: sein Name ist unbekannt."},
+    {"a closed port",
+     "https://127.0.0.1:1/doc",
+     {},
+     "Der Server 127.0.0.1:1 ist nicht erreichbar: er nimmt keine Verbindung an."},
+    {"an untrusted certificate", server.httpsUrl("/doc"), server.otherCaFile(),
+     "Der Server " + place + " weist sich nicht mit einem vertrauenswürdigen Zertifikat aus."},
+    {"a stall",
+     server.httpsUrl("/slow"),
+     {},
+     "Der Server " + place + " hat 2 Sekunden lang nichts geschickt; die Übertragung wurde aufgegeben."},
+    {"plain http",
+     server.httpUrl("/doc"),
+     {},
+     "Die Adresse " + server.httpUrl("/doc") + " ist nicht erlaubt: nur https wird gesprochen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServiceSettings::setCertificateAuthorityFile(c.caFile.isEmpty() ? server.caFile() : c.caFile);
+    const HttpsResponse r = get(c.url);
+    ASSERT_FALSE(r.completed());
+    EXPECT_EQ(r.errorText, c.says);
+    EXPECT_FALSE(
+      r.errorText.contains(QString::fromUtf8(curl_easy_strerror(CURLcode(r.curlCode))), Qt::CaseInsensitive));
+  }
 }
 
 TEST_F(WebClient, RedirectsAreReportedNotFollowed)

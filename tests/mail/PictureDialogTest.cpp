@@ -202,9 +202,11 @@ TEST_F(PictureUpload, RefusedOrSilentServerIsSaidWithinTheTimeOut)
   {
     const char* name;
     std::function<void()> change;
+    // Beneath the code, in German.
+    const char* says;
   } cases[] = {
-    {"wrong password", [&] { account.password += QStringLiteral("x"); }},
-    {"silent server", [&] { account.port = silent.serverPort(); }},
+    {"wrong password", [&] { account.password += QStringLiteral("x"); }, " lehnt die Anmeldung ab."},
+    {"silent server", [&] { account.port = silent.serverPort(); }, " antwortet nicht rechtzeitig."},
   };
   dialog.show();
   for (const auto& c : cases) {
@@ -219,6 +221,7 @@ TEST_F(PictureUpload, RefusedOrSilentServerIsSaidWithinTheTimeOut)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().startsWith(QStringLiteral("Konnte Datei nicht hochladen:Error:")))
       << messages().first().toStdString();
+    EXPECT_EQ(ui->messages().front().explanation, "Der Upload-Server " + account.host + QString::fromUtf8(c.says));
     EXPECT_TRUE(dialog.TF_URL->toPlainText().isEmpty());
     EXPECT_TRUE(dialog.TF_Height->text().isEmpty());
     ui = std::make_shared<ScriptedUserInterfaceService>();

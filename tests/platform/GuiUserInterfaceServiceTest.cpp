@@ -227,6 +227,48 @@ TEST_F(GuiService, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt)
   EXPECT_EQ(shortShown, lines.mid(0, 3).join(u'\n'));
 }
 
+// A word wider than a message's lines (an import note's value of 310 digits) wraps inside the box,
+// which stays on the screen, and every character of it is shown.
+TEST_F(GuiService, AWordWiderThanTheBoxWrapsInsideItAndTheBoxStaysOnTheScreen)
+{
+  QString digits;
+  for (int i = 0; i < 310; ++i)
+    digits += QChar(u'0' + (i * 7 + 3) % 10);
+  const QString note = QStringLiteral("Zeile 2: Auflage (Firma) „") + digits +
+                       QStringLiteral("“ nicht übernommen: für eine ganze Zahl zu groß.");
+  const QString text =
+    QStringLiteral("Der Import wurde abgeschlossen, aber nicht jeder Wert wurde übernommen.\n") + note;
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    for (const bool question : {false, true}) {
+      SCOPED_TRACE(question ? "question" : "message");
+      bool answered = false;
+      answerNext([&](QWidget* dialog) {
+        const QRect area = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(dialog->frameGeometry())) << dialog->frameGeometry().width();
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())));
+        // Wrapped at the label's width, no line is wider than the label.
+        const QRect lines =
+          label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
+        EXPECT_LE(lines.width(), label->width());
+        EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), text);
+        UncutText::expectUncut(dialog, QStringLiteral("LongWordMessage"));
+        answered = true;
+        QTest::keyClick(dialog, Qt::Key_Return);
+      });
+      if (question)
+        UserInterfaceService::current()->confirm(
+          {text, QString(), false, QStringLiteral("Ok"), QStringLiteral("Abbrechen"), nullptr, false});
+      else
+        UIStuff::gMessage(text);
+      EXPECT_TRUE(answered);
+    }
+  }
+}
+
 // A question that names so many that a message box would not fit the screen scrolls in a dialog
 // of its own, its buttons on the screen; Return and Escape answer as they answer in the message box
 // a short question shows: the default keeps where the answer destroys, Escape cancels or says no.

@@ -7,6 +7,7 @@
 #include "db/cRecordSet.h"
 #include "db/gui/DatabaseFieldPictures.h"
 #include "db/gui/RecordSetPictures.h"
+#include "foundation/TransferFailure.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MiscHelpers.h"
@@ -178,11 +179,16 @@ TEST_F(Pictures, FromALocalWebServer)
     const char* name;
     QString url;
     int code;
+    // Beneath it, in German, what the code means.
+    QString explanation;
   } failures[] = {
-    {"a page that is no picture", server.url("/seite.html"), 0},
-    {"a refused port", refused, 7},
-    {"a server that never answers", server.url("/stumm"), 28},
-    {"a local file", "file:///etc/hostname", 1},
+    {"a page that is no picture", server.url("/seite.html"), 0, "Was unter der Adresse liegt, ist kein Bild."},
+    {"a refused port", refused, 7,
+     "Der Server " + TransferFailure::PlaceOf(refused) + " ist nicht erreichbar: er nimmt keine Verbindung an."},
+    {"a server that never answers", server.url("/stumm"), 28,
+     "Der Server " + TransferFailure::PlaceOf(server.url("/")) + " antwortet nicht rechtzeitig."},
+    {"a local file", "file:///etc/hostname", 1,
+     "Die Adresse für den Server ist nicht erlaubt: sie nennt eine Übertragungsart, die das Programm nicht spricht."},
   };
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
@@ -194,6 +200,7 @@ TEST_F(Pictures, FromALocalWebServer)
     ASSERT_EQ(ui->messages().size(), before + 1);
     EXPECT_EQ(ui->messages().back().message,
               "Es gab ein Problem mit dem Bild unter der Adresse " + f.url + ".\nError:" + QString::number(f.code));
+    EXPECT_EQ(ui->messages().back().explanation, f.explanation);
   }
 }
 

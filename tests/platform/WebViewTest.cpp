@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -263,6 +265,106 @@ TEST(WebViewsStart, TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold)
   // graphics set-up nor its complaints about the order of the start.
   for (const char* noise : {"qt.webenginecontext", "GL Type", "initialized from a plugin", "Sandboxing disabled"})
     EXPECT_FALSE(errors.contains(QLatin1String(noise))) << noise << "\n" << errors.toStdString();
+}
+
+// The command lines of the engine's helper processes below this one that are of the kind.
+QStringList helperCommandLines(const QByteArray& kind)
+{
+  QList<qint64> family{qint64(::getpid())};
+  QStringList found;
+  // Helpers start helpers (the zygote its renderers): the walk goes on until no new one turns up.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      bool number = false;
+      const qint64 pid = entry.toLongLong(&number);
+      if (!number || family.contains(pid))
+        continue;
+      QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+      if (!stat.open(QIODevice::ReadOnly))
+        continue;
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() < 2 || !family.contains(fields[1].toLongLong()))
+        continue;
+      family << pid;
+      grew = true;
+      QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+      if (!command.open(QIODevice::ReadOnly))
+        continue;
+      const QByteArray arguments = command.readAll().replace('\0', ' ');
+      if (arguments.contains("--type=" + kind))
+        found << QString::fromUtf8(arguments);
+    }
+  }
+  return found;
+}
+
+// A window with web pages that closes writes nothing of the engine's to the terminal: its helpers
+// (the renderers, whose log line "command_buffer_proxy_impl … kTransientFailure" comes as the
+// window closes on an X display with graphics) log only fatal lines, and none came. A level the
+// user's flags choose stays (README). The renderers are forked from the engine's zygotes, whose
+// command lines tell the level they log at. The program runs on a virtual X server of its own, as
+// on a desktop.
+TEST(WebViewsStart, TheEngineWritesNothingToTheTerminalWhenItsWindowCloses)
+{
+  if (qEnvironmentVariableIsSet("RELAVO_WEBVIEW_CLOSE_CHILD")) {
+    auto* window = new QWidget;
+    IF_WebView* view = WebViews::Create(window);
+    window->show();
+    bool finished = false;
+    view->setLoadFinishedHandler([&](bool ok) { finished = ok; });
+    view->setHtml(QStringLiteral("<html><body><p>Grüße</p></body></html>"),
+                  WebViews::PageUrl(QStringLiteral("pages/")));
+    const bool shown = ProcessEventsUntil([&] { return finished; }, 30000);
+    QStringList levels;
+    static const QRegularExpression level(QStringLiteral("--log-level=(\\S*)"));
+    for (const QString& zygote : helperCommandLines("zygote"))
+      levels << level.match(zygote).captured(1);
+    levels.removeDuplicates();
+    // The page's renderer, forked from a zygote, is the zygote's child.
+    const auto zygotes = [] { return helperCommandLines("zygote").size(); };
+    const qsizetype withPage = zygotes();
+    delete window;
+    // The renderer of the closed page ends; the terminal is read once it has.
+    ProcessEventsUntil([&] { return zygotes() < withPage; }, 10000);
+    std::printf("%s, log level %s\n", shown ? "shown" : "not shown", qPrintable(levels.join(u'/')));
+    std::fflush(stdout);
+    return;
+  }
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  ASSERT_FALSE(xvfb.isEmpty()) << "xvfb-run is missing (scripts/install-deps installs it)";
+  const struct
+  {
+    const char* flags;
+    const char* level;
+  } cases[] = {{nullptr, "3"}, {"--log-level=1", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags ? c.flags : "no flags");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    if (c.flags)
+      environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromLatin1(c.flags));
+    environment.insert(QStringLiteral("RELAVO_WEBVIEW_CLOSE_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(
+      xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+             QCoreApplication::applicationFilePath(),
+             QStringLiteral("--gtest_filter=WebViewsStart.TheEngineWritesNothingToTheTerminalWhenItsWindowCloses")});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QByteArray output = child.readAllStandardOutput();
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains(QByteArray("shown, log level ") + c.level + '\n')) << output.constData();
+    if (c.flags)
+      continue;
+    // Chromium's own lines read "[pid:thread:date/time.ms:LEVEL:file(line)] text".
+    static const QRegularExpression engineLine(QStringLiteral("^\\[\\d+:\\d+:\\d+/\\d+\\.\\d+:"),
+                                               QRegularExpression::MultilineOption);
+    EXPECT_FALSE(engineLine.match(errors).hasMatch()) << errors.toStdString();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -210,17 +211,83 @@ TEST_F(winLogInTest, TheDemonstrationPasswordRules)
   dialog.TF_ServerPort->clear();
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kLoginNameKey));
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kPortKey));
-  // Return in the password field tries all the same (here without a login name), and the dialog
-  // stays for the next try.
-  dialog.TF_ServerIP->setText("127.0.0.1");
+  EXPECT_EQ(winLogIn().TF_LoginName->text(), "demo demo");
+}
+
+// README: "Return does what OK does, and OK stays off while the login name or the password is
+// empty." Return in any field tries nothing while OK is off; once OK is on, Return makes one
+// attempt, as OK does, and the dialog stays for the next.
+TEST_F(winLogInTest, ReturnDoesWhatOKDoes)
+{
+  Preferences::Prefs().Set(winLogIn::kServerKey, QStringLiteral("127.0.0.1"));
+  Preferences::Prefs().Set(winLogIn::kPortKey, QStringLiteral("1"));
+  Preferences::Prefs().Set(winLogIn::kLoginNameKey, QStringLiteral("anna"));
+  winLogIn dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (QLineEdit* field : {dialog.TF_password, dialog.TF_LoginName, dialog.TF_ServerIP}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    EXPECT_FALSE(dialog.OKCancelControl1->ActionButtonEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(mUI->messages().empty());
+  }
+  dialog.TF_password->setText(QStringLiteral("geheim"));
+  dialog.TF_LoginName->clear();
+  QTest::keyClick(dialog.TF_password, Qt::Key_Return);
+  EXPECT_TRUE(mUI->messages().empty());
+
+  dialog.TF_LoginName->setText(QStringLiteral("anna"));
+  ASSERT_TRUE(dialog.OKCancelControl1->ActionButtonEnabled());
   QTest::keyClick(dialog.TF_password, Qt::Key_Return);
   ASSERT_EQ(mUI->messages().size(), 1u);
-  EXPECT_EQ(mUI->messages()[0].message,
-            "Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n\nServer, "
-            "Datenbank und Benutzername müssen angegeben sein.");
+  EXPECT_TRUE(
+    mUI->messages()[0].message.startsWith("Der Server nimmt an dieser Adresse und diesem Port keine "
+                                          "Verbindungen an."))
+    << mUI->messages()[0].message.toStdString();
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.mUserCancelled);
-  EXPECT_EQ(winLogIn().TF_LoginName->text(), "demo demo");
+}
+
+// README: "Its login dialog offers the login of the run before: the demonstration login filled in
+// again, any other login by its name with the cursor in the empty password field."
+TEST_F(winLogInTest, ALaterStartOffersTheLoginOfTheRunBefore)
+{
+  {
+    winLogIn first;
+    first.show();
+    first.TF_LoginName->setText(QStringLiteral("Demo Administrator"));
+  }
+  winLogIn dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_EQ(dialog.TF_LoginName->text(), "Demo Administrator");
+  EXPECT_EQ(dialog.TF_password->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), dialog.TF_password);
+  EXPECT_FALSE(dialog.OKCancelControl1->ActionButtonEnabled());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("geheim"));
+  EXPECT_EQ(dialog.TF_password->text(), "geheim");
+  EXPECT_TRUE(dialog.OKCancelControl1->ActionButtonEnabled());
+
+  {
+    winLogIn first;
+    first.TF_LoginName->setText(QStringLiteral("demo demo"));
+  }
+  winLogIn again;
+  again.show();
+  EXPECT_EQ(again.TF_LoginName->text(), "demo demo");
+  EXPECT_EQ(again.TF_password->text(), "demo-geheim");
+  EXPECT_TRUE(again.OKCancelControl1->ActionButtonEnabled());
+
+  // The README says so.
+  QFile readme(QStringLiteral(RELAVO_README));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll()).simplified();
+  for (const char* promise :
+       {"Its login dialog offers the login of the run before: the demonstration login filled in again, any other login "
+        "by its name with the cursor in the empty password field.",
+        "Return does what OK does, and OK stays off while the login name or the password is empty."})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(promise))) << promise;
 }
 
 TEST_F(winLogInTest, PortTexts)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -314,14 +315,23 @@ TEST_F(winUserPermissionTest, AWindowClosedMeanwhileTakesTheDialog)
   EXPECT_EQ(plainValue("select count(*) from rvusers where jobs_id = 5002"), "0");
 }
 
+// Whole at both font sizes, and the rights stand right below the mail server's group: no band of
+// empty room between them as the window opens.
 TEST_F(winUserPermissionTest, TextsAreWholeAtBothFontSizes)
 {
   for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
     const UncutText::ScopedFontSize size(percent);
     winUserPermission dialog(cModelID(QStringLiteral("jobs"), cID(5002, false)));
     dialog.cb_IsRVUser->setChecked(true);
     dialog.show();
     UncutText::expectUncut(&dialog, QStringLiteral("winUserPermission"));
+    const QWidget* mail = dialog.findChild<QWidget*>(QStringLiteral("GroupBox2"));
+    const QWidget* rights = dialog.findChild<QWidget*>(QStringLiteral("GB_RTecordPermission"));
+    ASSERT_TRUE(mail && rights);
+    EXPECT_LE(rights->geometry().top() - mail->geometry().bottom(),
+              2 * dialog.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing))
+      << "mail group ends at " << mail->geometry().bottom() << ", the rights begin at " << rights->geometry().top();
   }
 }
 

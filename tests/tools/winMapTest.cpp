@@ -6,6 +6,7 @@
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/TransferFailure.h"
 #include "tools/GoogleMaps.h"
 #include "tools/gui/winMap.h"
 
@@ -164,7 +165,38 @@ TEST_F(winMapTest, AServiceWithoutAPictureIsToldInItsPlace)
   ASSERT_TRUE(shown(spy, 1));
   EXPECT_FALSE(spy.front().front().toBool());
   EXPECT_TRUE(window->HV_GoogleMaps->pixmap().isNull());
-  EXPECT_TRUE(window->HV_GoogleMaps->text().contains("403")) << window->HV_GoogleMaps->text().toStdString();
+  EXPECT_EQ(window->HV_GoogleMaps->text(), "Die Karte konnte nicht geladen werden. Der Kartendienst " +
+                                             TransferFailure::PlaceOf(HttpsTestServer::instance().httpsUrl(kPath)) +
+                                             " verweigert den Zugriff (Status 403).");
+}
+
+// A service that cannot be reached is told in German, as the transfer's code says it, and never in
+// the transfer library's own English ("Could not resolve host: …").
+TEST_F(winMapTest, AServiceOutOfReachIsToldInGerman)
+{
+  const struct
+  {
+    const char* address;
+    const char* says;
+  } cases[] = {
+    {"https://nothing.invalid/maps/api/staticmap",
+     "Die Karte konnte nicht geladen werden. Der Kartendienst nothing.invalid ist nicht erreichbar: sein Name ist "
+     "unbekannt."},
+    {"https://127.0.0.1:1/maps/api/staticmap",
+     "Die Karte konnte nicht geladen werden. Der Kartendienst 127.0.0.1:1 ist nicht erreichbar: er nimmt keine "
+     "Verbindung an."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    InstallationSettings::setValue(QLatin1String(GoogleMaps::kAddressSetting), QString::fromLatin1(c.address));
+    winMap* window = open();
+    QSignalSpy spy(window, &winMap::mapShown);
+    window->Init("Weg 1", "1", "Ort", "D");
+    ASSERT_TRUE(shown(spy, 1));
+    EXPECT_FALSE(spy.front().front().toBool());
+    EXPECT_EQ(window->HV_GoogleMaps->text(), QString::fromUtf8(c.says));
+    window->close();
+  }
 }
 
 // Its slider's label, the map types and a failure told in the picture's place are whole at both

@@ -4,6 +4,7 @@
 #include "foundation/FileType.h"
 #include "foundation/FileTypes.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/TransferFailure.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "mail/cEmailTemplate.h"
@@ -155,12 +156,14 @@ void winPicSelect::PB_upload_Action()
   if (!ChoosePicture(path, size))
     return;
   QString result;
+  QString uploadHost;
   {
     // The transfer runs here to its end; the dialog waits with it.
     const std::optional<Qt::CursorShape> before = ApplicationCursor::current();
     ApplicationCursor::set(Qt::WaitCursor);
     const UploadSettingsSource& source = uploadSettingsSource();
     const SftpUploadSettings settings = source ? source() : installationUploadSettings();
+    uploadHost = settings.host;
     try {
       result = FolderItemExtensions::uploadAndGetURL(QFileInfo(path), settings, cEmailTemplate::CustomerName());
     } catch (...) {
@@ -170,7 +173,11 @@ void winPicSelect::PB_upload_Action()
     ApplicationCursor::set(before);
   }
   if (result.startsWith(QLatin1String("error"), Qt::CaseInsensitive)) {
-    UIStuff::gMessage(QStringLiteral("Konnte Datei nicht hochladen:") + result);
+    // Beneath the transfer's code, what it means.
+    const TransferFailure::Peer server{QStringLiteral("Upload-Server"), uploadHost,
+                                       TransferFailure::Peer::Proof::HostKey};
+    UIStuff::gMessage(QStringLiteral("Konnte Datei nicht hochladen:") + result, QString(), QStringLiteral("Ok"),
+                      TransferFailure::Reason(result.mid(6).toInt(), server));
     return;
   }
   RB_www->setChecked(true);

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -189,14 +190,49 @@ QRect messageArea()
   return screen ? screen->availableGeometry() : QRect();
 }
 
-// Whether the text, wrapped as a message box wraps it (at most half the screen's width, 500
-// pixels), takes more than three quarters of the area's height: the rest is the box's title,
-// margins and button.
+// The width a message box wraps its text at: at most half the screen's width, 500 pixels.
+int messageWidth(const QRect& area) { return std::min(area.width() / 2, 500); }
+
+// The text with each word that is wider than a message's lines (a number of 310 digits, a long
+// address) free to break between any two of its characters, so that it wraps in the box instead of
+// widening it beyond the screen or running off its edge. Zero-width spaces allow the breaks; words
+// that fit stay as they are.
+QString withLongWordsBreakable(const QString& text, const QRect& area)
+{
+  if (area.isEmpty())
+    return text;
+  // Room for the box's icon and margins beside the text.
+  const int room = messageWidth(area) - 80;
+  const QFontMetrics metrics(QApplication::font("QMessageBoxLabel"));
+  QTextBoundaryFinder words(QTextBoundaryFinder::Line, text);
+  QString shown;
+  shown.reserve(text.size());
+  qsizetype start = 0;
+  for (qsizetype end = words.toNextBoundary(); end != -1; end = words.toNextBoundary()) {
+    const QString word = text.mid(start, end - start);
+    start = end;
+    if (metrics.horizontalAdvance(word) <= room) {
+      shown += word;
+      continue;
+    }
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+    qsizetype from = 0;
+    for (qsizetype next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+      if (from > 0)
+        shown += QChar(0x200B);
+      shown += QStringView(word).mid(from, next - from);
+      from = next;
+    }
+  }
+  return shown;
+}
+
+// Whether the text, wrapped as a message box wraps it, takes more than three quarters of the
+// area's height: the rest is the box's title, margins and button.
 bool tooTallForAMessageBox(const QString& text, const QRect& area)
 {
-  const int width = std::min(area.width() / 2, 500);
   const QRect needed = QFontMetrics(QApplication::font("QMessageBoxLabel"))
-                         .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+                         .boundingRect(QRect(0, 0, messageWidth(area), 1 << 20), Qt::TextWordWrap, text);
   return needed.height() > area.height() * 3 / 4;
 }
 
@@ -310,9 +346,12 @@ UserInterfaceService::ConfirmAnswer askLongQuestion(const UserInterfaceService::
 }
 }  // namespace
 
-void GuiUserInterfaceService::showMessage(const Message& message)
+void GuiUserInterfaceService::showMessage(const Message& asked)
 {
   const QRect area = messageArea();
+  Message message = asked;
+  message.message = withLongWordsBreakable(asked.message, area);
+  message.explanation = withLongWordsBreakable(asked.explanation, area);
   if (!area.isEmpty() && tooTallForAMessageBox(withExplanation(message.message, message.explanation), area)) {
     ModalDialog::run(newLongMessage(message, area), nullptr);
     return;
@@ -331,9 +370,12 @@ void GuiUserInterfaceService::showMessage(const Message& message)
   ModalDialog::run(box, nullptr);
 }
 
-UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& question)
+UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& asked)
 {
   const QRect area = messageArea();
+  Confirmation question = asked;
+  question.message = withLongWordsBreakable(asked.message, area);
+  question.explanation = withLongWordsBreakable(asked.explanation, area);
   const QString text = withExplanation(question.message, question.explanation);
   if (!area.isEmpty() && tooTallForAMessageBox(text, area))
     return askLongQuestion(question, text, area);

@@ -3,6 +3,7 @@
 #include "NamedPictures.h"
 #include "StringExtensionsGui.h"
 #include "foundation/ModalLoops.h"
+#include "foundation/TransferFailure.h"
 #include "foundation/UIStuff.h"
 
 #include <QBuffer>
@@ -107,8 +108,14 @@ QImage getFromURL(const QString& url, int stalledSeconds)
   const QImage picture = getFromBinaryString(result.bytes);
   if (result.code == CURLE_OK && !picture.isNull())
     return picture;
+  // Beneath the transfer's code, what it means.
+  const QString reason =
+    result.code == CURLE_OK
+      ? QStringLiteral("Was unter der Adresse liegt, ist kein Bild.")
+      : TransferFailure::Reason(result.code, TransferFailure::Peer::At(QStringLiteral("Server"), url));
   UIStuff::gMessage(QStringLiteral("Es gab ein Problem mit dem Bild unter der Adresse ") + url + QStringLiteral(".") +
-                    QStringLiteral("\n") + QStringLiteral("Error:") + QString::number(result.code));
+                      QStringLiteral("\n") + QStringLiteral("Error:") + QString::number(result.code),
+                    QString(), QStringLiteral("Ok"), reason);
   return picture;
 }
 

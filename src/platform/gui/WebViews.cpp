@@ -41,13 +41,19 @@ void withoutTheStartOrderComplaint(QtMsgType type, const QMessageLogContext& con
 void prepareEngine()
 {
   gEarlierMessageHandler = qInstallMessageHandler(withoutTheStartOrderComplaint);
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   // Chromium's sandbox cannot run for root (a container, a root desktop) and ends the program at the
   // first page; there the engine runs without it. Every other user keeps the sandbox.
-  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--no-sandbox"))
-      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
-  }
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") && !flags.contains("--no-sandbox"))
+    flags += " --no-sandbox";
+  // The engine and its helper processes write their own log lines to the terminal (a graphics
+  // context given up as a window closes: "command_buffer_proxy_impl … kTransientFailure"); they
+  // are for Chromium's developers. Only a fatal line, with which the engine ends, still goes there.
+  // Pages' console messages come through Qt's logging and are not touched. Flags that choose a
+  // level or a log of their own keep it.
+  if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
+    flags += " --log-level=3";
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
   // The engine describes its graphics set-up at every start; nothing of it is for the user's
   // terminal. QT_LOGGING_RULES still turns it on.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

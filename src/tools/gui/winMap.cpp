@@ -1,6 +1,7 @@
 #include "tools/gui/winMap.h"
 
 #include "foundation/HttpsDownloadTask.h"
+#include "foundation/TransferFailure.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -23,6 +24,14 @@ bool isGermany(const QString& country)
     if (country.compare(QLatin1String(form), Qt::CaseInsensitive) == 0)
       return true;
   return false;
+}
+
+const QString kNotLoaded = QStringLiteral("Die Karte konnte nicht geladen werden. ");
+
+// The map service as the failures name it: by the host of the address asked.
+TransferFailure::Peer mapService(const QString& address)
+{
+  return TransferFailure::Peer::At(QStringLiteral("Kartendienst"), address);
 }
 
 }  // namespace
@@ -161,14 +170,16 @@ void winMap::LoadMap()
               HV_GoogleMaps->setPixmap(picture);
               Q_EMIT mapShown(true);
             } else {
-              showFailure(QStringLiteral("Der Kartendienst hat keine Karte geliefert (Status %1).").arg(status));
+              showFailure(status == 200
+                            ? QStringLiteral("Der Kartendienst hat keine Karte geliefert.")
+                            : kNotLoaded + TransferFailure::StatusReason(status, mapService(mLoadedAddress)));
             }
             QFile::remove(file);
           });
-  connect(download, &HttpsDownloadTask::failed, this, [this, download, generation](int, const QString& text) {
+  connect(download, &HttpsDownloadTask::failed, this, [this, download, generation](int code, const QString&) {
     download->deleteLater();
     if (generation == mGeneration)
-      showFailure(QStringLiteral("Die Karte konnte nicht geladen werden: %1").arg(text));
+      showFailure(kNotLoaded + TransferFailure::Reason(code, mapService(mLoadedAddress)));
   });
   download->Start();
 }

@@ -3,6 +3,7 @@
 // text reaches the server as a value.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "ProcessEventsUntil.h"
 #include "QStringPrinting.h"
 #include "UncutText.h"
 #include "WindowLogins.h"
@@ -49,6 +50,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -606,6 +608,56 @@ TEST_F(Pickers, PersonPickerFindsPersonsAndJobsButNoInvisiblePerson)
   }
 }
 
+// Return presses "Auswählen" while a row of the hits for the name field's text is selected, in the
+// list as in the name field; once the name is changed, Return searches again.
+TEST_F(Pickers, ReturnTakesTheSelectedJobAndSearchesAgainForAChangedName)
+{
+  const qint64 person = insertId("insert into personen (vorname, nachname) values ('Rita', 'Retourpk') returning id");
+  insertId("insert into personen (vorname, nachname) values ('Rolf', 'Retourpkzwei') returning id");
+  const qint64 company = insertId("insert into companies (name) values ('PKR Verlag') returning id");
+  const qint64 unit =
+    insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
+             number(company) + ", 1) returning id");
+  const qint64 job = insertId("insert into jobs (personen_id, companyunits_id, funktion) values (" + number(person) +
+                              ", " + number(unit) + ", 'Redakteurin') returning id");
+  winPersonenSelect picker(false, true);
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  QTest::keyClicks(picker.TF_Name, "Retourpk");
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  ASSERT_EQ(picker.LB->ListCount(), 2);
+  const int personRow = rowOf(*picker.LB, "personen:" + number(person));
+  picker.LB->setExpanded(personRow, true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return rowOf(*picker.LB, "jobs:" + number(job)) >= 0; }, 10000));
+  const int jobRow = rowOf(*picker.LB, "jobs:" + number(job));
+
+  // In the name field with its name unchanged, and in the list: the selected job is taken.
+  for (QWidget* where : {static_cast<QWidget*>(picker.TF_Name), static_cast<QWidget*>(picker.LB)}) {
+    SCOPED_TRACE(where->objectName().toStdString());
+    picker.show();
+    picker.LB->setListIndex(jobRow);
+    where->setFocus();
+    QTest::keyClick(where, Qt::Key_Return);
+    EXPECT_FALSE(picker.isVisible());
+    ASSERT_TRUE(picker.SelectedModelId().has_value());
+    EXPECT_EQ(picker.SelectedModelId()->stringValue(), "jobs:" + number(job));
+    EXPECT_TRUE(picker.LB->Expanded(personRow)) << "the tree stays as it was";
+  }
+
+  // A changed name searches, whatever is selected.
+  picker.show();
+  picker.LB->setListIndex(jobRow);
+  picker.TF_Name->setFocus();
+  picker.TF_Name->end(false);
+  QTest::keyClicks(picker.TF_Name, "zwei");
+  ASSERT_EQ(picker.TF_Name->text(), "Retourpkzwei");
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  EXPECT_TRUE(picker.isVisible());
+  EXPECT_EQ(cells(*picker.LB), QStringList({"Retourpkzwei, Rolf"}));
+  EXPECT_EQ(picker.LB->SelCount(), 0);
+}
+
 // A double click on a row chooses it, as "Auswählen" does: the dialog ends with that row, and no
 // record window opens behind the modal dialog.
 TEST_F(Pickers, ADoubleClickedRowIsChosen)
@@ -767,7 +819,8 @@ TEST_F(Pickers, TextsStandWholeAtBothFontSizes)
 }
 
 // The person picker with jobs shows long names, towns, functions and companies whole at its
-// default size, the jobs of a person opened below it too.
+// default size, the jobs of a person opened below it too; the window takes the width of the hits
+// and keeps it as rows are opened, the list scrolling sideways to what it does not show.
 TEST_F(Pickers, ThePersonPickerShowsLongNamesAndCompaniesWhole)
 {
   const qint64 home = insertId(
@@ -794,18 +847,25 @@ TEST_F(Pickers, ThePersonPickerShowsLongNamesAndCompaniesWhole)
     picker.show();
     picker.TF_Name->setText("Schmidt-Hohenberger");
     picker.PB_Query->click();
-    const int row = rowOf(*picker.LB, "personen:" + number(person));
-    ASSERT_GE(row, 0);
-    picker.LB->setExpanded(row, true);
-    ASSERT_EQ(picker.LB->ListCount(), 2) << "the person and its job";
-    EXPECT_EQ(picker.LB->Cell(1, 2), "Frankfurter Allgemeine Zeitung GmbH, Redaktion Wirtschaft und Finanzen");
-    UncutText::expectUncut(&picker, QStringLiteral("winPersonenSelect-Jobs"));
-    // Side by side, unless the dialog has grown as wide as the screen lets it.
+    // The hits side by side, unless the dialog has grown as wide as the screen lets it.
     const int room = picker.screen()->availableGeometry().width() * 9 / 10;
     EXPECT_TRUE(picker.LB->header()->length() <= picker.LB->viewport()->width() ||
                 picker.frameGeometry().width() >= room - 1)
       << picker.LB->header()->length() << " px of columns in " << picker.LB->viewport()->width() << " px, "
       << picker.frameGeometry().width() << " of " << room << " px wide";
+    const int searched = picker.frameGeometry().width();
+    const int row = rowOf(*picker.LB, "personen:" + number(person));
+    ASSERT_GE(row, 0);
+    picker.LB->setExpanded(row, true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return picker.LB->ListCount() == 2; }, 10000)) << "the person and its job";
+    EXPECT_EQ(picker.LB->Cell(1, 2), "Frankfurter Allgemeine Zeitung GmbH, Redaktion Wirtschaft und Finanzen");
+    UncutText::expectUncut(&picker, QStringLiteral("winPersonenSelect-Jobs"));
+    EXPECT_EQ(picker.frameGeometry().width(), searched) << "the window kept its width";
+    if (picker.LB->header()->length() > picker.LB->viewport()->width()) {
+      EXPECT_TRUE(picker.LB->horizontalScrollBar()->isVisible());
+      EXPECT_EQ(picker.LB->horizontalScrollBar()->maximum(),
+                picker.LB->header()->length() - picker.LB->viewport()->width());
+    }
   }
 }
 

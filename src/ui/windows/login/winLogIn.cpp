@@ -145,8 +145,11 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   TF_LoginName->setText(stored(kLoginNameKey, DatabaseSettings::DemoLoginName()));
   DemonstrationCheck();
 
-  // Return in the password field logs in even while OK is disabled.
-  connect(TF_password, &QLineEdit::returnPressed, this, &winLogIn::OKCancelControl1_OKAction);
+  // Return in any field does what OK does, through the default button: nothing while OK is off.
+  // An attempt without a login name or password would log in as whatever libpq takes in their
+  // place (the account's name, a password file). The pair switches OK on as it opens; the fields
+  // decide.
+  connect(OKCancelControl1, &OKCancelControl::Open, this, &winLogIn::UpdateOKButton);
   (TF_LoginName->text().isEmpty() ? TF_LoginName : TF_password)->setFocus();
 }
 

@@ -42,9 +42,10 @@ winUserPermission::winUserPermission(const cModelID& record, QWidget* parent)
 {
   setWindowTitle(QStringLiteral("Rechte"));
   BuildControls();
-  // The designed size, never smaller than the controls need with the font: the layout keeps
-  // the window from shrinking below that, so no caption is cut.
-  resize(DesignUnit::pixels(QSize(kWidth, kHeight), font()).expandedTo(minimumSizeHint()));
+  // The designed width, and as high as the controls are with the font: the designed height was
+  // that of larger controls, and here left a band of empty room between the mail server and the
+  // rights. The layout keeps the window from shrinking below that, so no caption is cut.
+  resize(QSize(DesignUnit::pixels(QSize(kWidth, kHeight), font()).width(), 0).expandedTo(minimumSizeHint()));
   Fill();
 }
 

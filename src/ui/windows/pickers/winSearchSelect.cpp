@@ -90,8 +90,10 @@ void winSearchSelect::BuildWindow(const QString& title, const QString& label, co
   layout->addWidget(ST_LimitNote);
   layout->addLayout(bottom);
 
-  connectGuarded(TF_Name, &QLineEdit::textChanged, this,
-                 [this](const QString& text) { PB_Query->setEnabled(!text.isEmpty()); });
+  connectGuarded(TF_Name, &QLineEdit::textChanged, this, [this](const QString& text) {
+    PB_Query->setEnabled(!text.isEmpty());
+    UpdateDefaultButton();
+  });
   connectGuarded(PB_Query, &QPushButton::clicked, this, &winSearchSelect::PB_Query_Action);
   connectGuarded(PB_Select, &QPushButton::clicked, this, &winSearchSelect::PB_Select_Action);
   connectGuarded(PB_Cancel, &QPushButton::clicked, this, &winSearchSelect::PB_Cancel_Action);
@@ -113,10 +115,14 @@ void winSearchSelect::PB_Query_Action()
   if (!rs)
     return;
   const qint64 rows = rs->recordCount();
+  mSearchedText = text;
   // The displayer keeps the query of what it shows: in a tree the one that reads opened rows.
   if (!rs->getSQLQuery())
     rs->SetSQLQuery(evDisplayer()->SQLQuery());
-  // Also rows opened below a person or a company later.
+  // The window takes the width of the hits once; rows opened below a person or a company later
+  // widen their columns, and the list scrolls sideways rather than the window jumping wider at
+  // each row opened.
+  mFitToNextDisplay = true;
   connect(evDisplayer(), &cRecordSetDisplayer::Displayed, this, &winSearchSelect::FitWidthToColumns,
           Qt::UniqueConnection);
   evDisplayer()->Display(rs, 0, cRecordSetDisplayer::kModeAppend, true, false);
@@ -128,6 +134,9 @@ void winSearchSelect::PB_Query_Action()
 
 void winSearchSelect::FitWidthToColumns()
 {
+  if (!mFitToNextDisplay)
+    return;
+  mFitToNextDisplay = false;
   // The displayer made each column as wide as its texts; the dialog grows so that the list shows
   // them side by side, as far as the screen allows; beyond that the list scrolls.
   const int missing = LB->header()->length() - LB->viewport()->width();
@@ -141,7 +150,20 @@ void winSearchSelect::FitWidthToColumns()
     move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
 }
 
-void winSearchSelect::LB_Change() { PB_Select->setEnabled(LB->SelCount() > 0); }
+void winSearchSelect::LB_Change()
+{
+  PB_Select->setEnabled(LB->SelCount() > 0);
+  UpdateDefaultButton();
+}
+
+void winSearchSelect::UpdateDefaultButton()
+{
+  // Return presses the default button: it takes the selected row of the hits the name field asked
+  // for, and searches once the name has changed (or nothing is selected).
+  const bool choose = PB_Select->isEnabled() && TF_Name->text() == mSearchedText;
+  PB_Select->setDefault(choose);
+  PB_Query->setDefault(!choose);
+}
 
 void winSearchSelect::LB_evDoubleClick()
 {

@@ -18,9 +18,11 @@ class cRecordSet;
 class cRecordSetDisplayer;
 
 // The modal dialogs in which the user finds records by the beginning of a name and picks one or
-// several: a name field with "Suchen" (the default button, so Return searches and never picks),
-// the list of hits, "Abbrechen" and "Auswählen". The buttons only record the outcome and hide
-// the dialog; the caller reads SelectedModelId (one choice) or SelectedIds (several) afterwards.
+// several: a name field with "Suchen", the list of hits, "Abbrechen" and "Auswählen". Return
+// presses the default button: "Auswählen" while a row of the hits for the name field's text is
+// selected, otherwise "Suchen" (a changed name searches again). The buttons only record the
+// outcome and hide the dialog; the caller reads SelectedModelId (one choice) or SelectedIds
+// (several) afterwards.
 // Escape and the close box count as "Abbrechen". A double click on a row chooses it, as
 // "Auswählen" does: a record window opened from here would wait behind the modal dialog.
 class winSearchSelect : public QDialog, public IF_ModelIDListboxHost
@@ -77,4 +79,10 @@ private:
   void FitWidthToColumns();
   void LB_Change();
   void LB_evDoubleClick();
+  void UpdateDefaultButton();
+
+  // The name the hits shown were searched for.
+  QString mSearchedText;
+  // The next display is a search's: the window takes its width.
+  bool mFitToNextDisplay = false;
 };
