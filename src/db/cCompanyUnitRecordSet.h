@@ -19,4 +19,7 @@ protected:
   explicit cCompanyUnitRecordSet(const QString& sql)
     : cHierarchicalRecordSet(sql, cTable(QStringLiteral("companyunits")))
   {}
+
+  // "parent_id".
+  QString evParentIDFieldName() const override { return QStringLiteral("parent_id"); }
 };

@@ -157,7 +157,12 @@ QString cIDList::getAsModelIDString(const QString& quote) const
 // A copy, not a round trip through the init string, so that any table name stays intact.
 cIDList cIDList::Clone() const { return *this; }
 
-cIDList cIDList::getEmptyClone() const { return cIDList(Table()); }
+cIDList cIDList::getEmptyClone() const
+{
+  if (std::optional<cIDList> answered = evGetEmptyClone())
+    return std::move(*answered);
+  return cIDList(Table());
+}
 
 cIDList cIDList::Union(const cIDList& other) const
 {

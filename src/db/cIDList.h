@@ -29,6 +29,11 @@ public:
   explicit cIDList(const cModelID& modelId);
   // A list read from an init string (see InitWithInitString).
   explicit cIDList(const QString& initString);
+  virtual ~cIDList() = default;
+  cIDList(const cIDList&) = default;
+  cIDList(cIDList&&) = default;
+  cIDList& operator=(const cIDList&) = default;
+  cIDList& operator=(cIDList&&) = default;
 
   // The ids of the distribution lists that hold the record, in the server's order; none for no
   // record id.
@@ -71,6 +76,7 @@ public:
   QString getAsModelIDString(const QString& quote) const;
 
   cIDList Clone() const;
+  // The list a subclass answers (evGetEmptyClone), else one of this table without ids.
   cIDList getEmptyClone() const;
   // This list's ids, then the other's ids this list lacks.
   cIDList Union(const cIDList& other) const;
@@ -81,8 +87,17 @@ public:
   // Same table (ignoring case) and the same ids in any order.
   bool Equals(const cIDList* other) const;
 
+protected:
+  // The empty list that getEmptyClone (and so Intersection) starts from; none for the plain one.
+  virtual std::optional<cIDList> evGetEmptyClone() const { return std::nullopt; }
+
 private:
   std::optional<cTable> mTable;
   std::vector<cID> mIds;
   QSet<qint64> mIdsAsInteger;
+
+public:
+  // --- kept with the operations of its kind; nothing calls it
+  // Always the empty text; nothing is shown.
+  QString getSelectedIDFromUser(const QString&, const QString&) const { return QString(); }
 };

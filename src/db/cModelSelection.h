@@ -143,4 +143,10 @@ private:
 
   CiOrderedMap<Member> mModels;
   mutable int mMadeSinceSweep = 0;
+
+public:
+  // --- kept with the factories of their kind; nothing calls them
+  // Make nothing.
+  static void NewInstance_New(const cIDList&) {}
+  static void NewInstance_New(const cModelIDSelection&) {}
 };

@@ -710,3 +710,15 @@ void cRecordSet::ExportQuery(const QString& sql, const QString& path)
 {
   cRecordSetExportTask::StartDetached(sql, path, RecordSetExport::Format::DelimitedText, true);
 }
+
+QString cRecordSet::getAsBlob(const QString&) const
+{
+  UIStuff::gMessage(QStringLiteral("!"), QString(), QStringLiteral("Ok"));
+  return QString();
+}
+
+QString cRecordSet::getAsBlob(int) const
+{
+  UIStuff::gMessage(QStringLiteral("!"), QString(), QStringLiteral("Ok"));
+  return QString();
+}

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class IF_HListable;
 class IF_Model;
 class cCompactRows;
 class cPGDatabase;
@@ -334,4 +335,12 @@ private:
   static constexpr size_t kLiteralNames = 64;
   mutable std::array<LiteralName, kLiteralNames> mLiteralNames{};
   quint64 mColumnsId = 0;
+
+public:
+  // --- kept with the getters of their kind; nothing calls them
+  // Shows the message "!" with "Ok" and answers the empty text: the set reads no binary values.
+  QString getAsBlob(const QString& name) const;
+  QString getAsBlob(int column) const;
+  // Always none: a row tells its parent by the tree columns, not as an object.
+  std::shared_ptr<IF_HListable> getParent() const { return nullptr; }
 };

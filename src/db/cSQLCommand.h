@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class cError;
+
 // One statement text (possibly several statements separated by ";"), with the record it
 // concerns. Immutable.
 class cSQLCommand
@@ -16,6 +18,9 @@ public:
   bool IsAnInsertCommand() const;
   const QString& ModelId() const { return mModelId; }
   bool hasModelId() const { return !mModelId.isEmpty(); }
+  // Tries the statement on the user connection in a transaction that is always rolled back: no
+  // error when the server would accept it, else the server's.
+  cError Check() const;
 
 private:
   QString mCommand;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -86,4 +87,16 @@ private:
   std::optional<cIDList> mIDList;
   std::optional<cIDList> mParentIDList;
   std::optional<cModelIDSelection> mParentModelIDs;
+
+public:
+  // --- kept with the setters of their kind; nothing calls them, and none changes the query
+  void SetID2Select_OLD(const QString&, const QString&) {}
+  void SetID2Select(const QString&, int) {}
+  // Always 0.
+  int getCount_OLD(bool) const { return 0; }
+  // Always none.
+  std::optional<QVariantMap> getSelectedFields_OLD() const { return std::nullopt; }
+  void SetSelectedFields_OLD() {}
+  void Constructor_OLD(const cIDList&) {}
+  void Constructor_OLD(const cTable&) {}
 };

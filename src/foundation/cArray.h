@@ -7,6 +7,7 @@
 #include <memory>
 
 class cDelimitedString;
+class cListbox;
 
 // An ordered list of texts. Membership, removal by value and the set operations compare texts
 // without regard to letter case. The item sequence is a shared object: the constructor from a
@@ -95,6 +96,11 @@ private:
   void requireItem(qsizetype index, const char* operation) const;
 
   std::shared_ptr<QStringList> theArray;
+
+public:
+  // --- kept with the operations of its kind; nothing calls it
+  // Takes nothing from the list.
+  void CopyIDColumnIntoMe_OLD(const cListbox&, bool) {}
 };
 
 template <class RecordSet, class Column>

@@ -619,6 +619,12 @@ QString cModel::getIDFieldNameInDetailView() const
   return column.isEmpty() ? QStringLiteral("id") : column;
 }
 
+QString cModel::getListViewName_OLD() const
+{
+  const QString view = evGetListViewName();
+  return view.isEmpty() ? TableName() : view;
+}
+
 QString cModel::Bezeichnung(bool singleLine) const
 {
   const QString answered = evBezeichnung(singleLine);
@@ -989,8 +995,7 @@ std::optional<cSQLCommand> cModel::getDeleteCommand()
 
 bool cModel::IsInsertable(bool tellUser)
 {
-  const cSQLCommand insert = DBFieldListProviderExtensions::InsertCommand(*this);
-  const cError outcome = DB::DB_SQLCheck(insert.getSQL());
+  const cError outcome = DBFieldListProviderExtensions::InsertCommand(*this).Check();
   if (outcome.IsNoError())
     return true;
   if (tellUser)
@@ -1019,6 +1024,7 @@ bool cModel::DuplicatesExist(bool tellUser)
   if (!tellUser)
     return true;
   const std::optional<QStringList> fields = evGetFieldsToCheckForDuplicatesWith();
+  // The name stands inside a sentence: on one line, as in the deletion question.
   QString message = QStringLiteral("Der ") + TableName() + QStringLiteral("-Datensatz ") + Bezeichnung(true);
   if (fields) {
     message += QStringLiteral(" ist evtl. bereits erfasst, ");

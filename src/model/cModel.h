@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/IF_Model.h"
+#include "db/IF_ModelIDProvider.h"
 #include "db/IF_ModelProvider.h"
 #include "db/IF_Observer.h"
 #include "db/cField.h"
@@ -9,6 +10,7 @@
 #include "db/cModelID.h"
 #include "db/cSQLCommand.h"
 #include "db/cTable.h"
+#include "model/IF_Cloneable.h"
 #include "model/cStoredValues.h"
 
 #include <QDateTime>
@@ -28,11 +30,13 @@
 #include <vector>
 
 class IF_DetailWindow;
+class QPainter;
 class QWidget;
 class cModelProperty;
 class cModelProperties;
 class cNotification;
 class cRecordSet;
+class cSQLScript;
 class cUnitOfWork;
 
 namespace cModelAllocation {
@@ -85,7 +89,12 @@ struct RoomAllocator
 //
 // Records always live in a shared pointer (the model cache and the unit of work hold them so);
 // make them with the factories below. A record is used by one thread at a time.
-class cModel : public IF_Model, public IF_Observer, public IF_ModelProvider, public std::enable_shared_from_this<cModel>
+class cModel : public IF_Model,
+               public IF_Observer,
+               public IF_Cloneable,
+               public IF_ModelIDProvider,
+               public IF_ModelProvider,
+               public std::enable_shared_from_this<cModel>
 {
 public:
   ~cModel() override;
@@ -199,8 +208,8 @@ public:
   void ReloadFromDatabase();
   void InitDefaultValues();
   // A new record of the same class (evGetEmptyClone) with this record's values, without id.
-  std::shared_ptr<cModel> Clone();
-  std::shared_ptr<cModel> getEmptyClone() { return evGetEmptyClone(); }
+  std::shared_ptr<cModel> Clone() override;
+  std::shared_ptr<cModel> getEmptyClone() override { return evGetEmptyClone(); }
   // Takes over the other record's new-state, record id and, for the same class, its values.
   virtual void CopyAllPropertiesFromModel(const cModel& other);
   void HandleNotification(const cNotification& notification) override { evHandleNotification(notification); }
@@ -446,4 +455,29 @@ private:
   // changed it): the next save compares the row with this.
   std::unique_ptr<StoredState> mServerSeen;
   mutable bool mNotingStoredState = false;
+
+public:
+  // --- kept with the operations of their kind; nothing calls them
+  // False: the unit of work, not the record, knows what was changed.
+  bool IsModified_OLD() const { return false; }
+  bool NeedsToBeSaved_OLD() const { return false; }
+  // None: the unit of work writes the statements.
+  std::shared_ptr<cSQLScript> getUpdateScript_OLD() const { return nullptr; }
+  // Takes over nothing.
+  void CopyDataFromModel(const cModel&) {}
+  // Draws nothing.
+  void RenderInGraphics(QPainter&) const {}
+  // The record's list view: the kind's answer, else the table.
+  QString getListViewName_OLD() const;
+
+protected:
+  // Hooks of the base that no operation raises; a kind may answer them.
+  virtual void evBreakMyRefs() {}
+  virtual void evOpenPermissionDenied() {}
+  virtual void evWritePermissionDenied() {}
+  virtual void evAfterInsert() {}
+  virtual void evCreatePermissionDenied() {}
+  virtual void evGetHandle() {}
+  // Raised by getListViewName_OLD; the empty text gives the table.
+  virtual QString evGetListViewName() const { return QString(); }
 };

@@ -4,6 +4,8 @@
 #include "db/cHierarchicalRecordSet.h"
 #include "db/cRecordSet.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/UserInterfaceService.h"
+#include "platform/ScriptedUserInterfaceService.h"
 
 #include <gtest/gtest.h>
 
@@ -371,4 +373,19 @@ TEST(RecordSet, OverCompactRowsReadsAsTheOriginal)
   EXPECT_EQ(expected[2].cells[1].text, longText);
   EXPECT_TRUE(expected[0].cells[2].null);
   EXPECT_FALSE(expected[1].cells[1].null);
+}
+
+// The set reads no binary values: either form tells the user "!" and answers the empty text.
+TEST(RecordSet, ABlobIsNotReadAndTheUserIsTold)
+{
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installed(ui);
+  auto rs = select("select '\\x41'::bytea as data");
+  EXPECT_EQ(rs->getAsBlob("data"), QString());
+  EXPECT_EQ(rs->getAsBlob(1), QString());
+  ASSERT_EQ(ui->messages().size(), 2u);
+  for (const auto& told : ui->messages()) {
+    EXPECT_EQ(told.message, "!");
+    EXPECT_EQ(told.buttonCaption, "Ok");
+  }
 }

@@ -288,3 +288,30 @@ TEST_F(CompanyTest, ANewPhoneNumberGoesOneLevelDownAndIsSaved)
   department->registerPhoneHandDown(*again);
   EXPECT_TRUE(again->IsEmpty());
 }
+
+// Units are listed from their list view, a kind that names none from its table; each name reads
+// the record's row.
+TEST_F(CompanyTest, TheListViewOfAUnitIsItsOwnAndOfOtherKindsTheirTable)
+{
+  const Company company = insertCompany("Listen KG");
+  const auto head = unit(company.headOffice);
+  const auto firm = cModel::NewInstance(QStringLiteral("companies"), company.id, false);
+  ASSERT_TRUE(firm);
+  struct Case
+  {
+    const char* name;
+    std::shared_ptr<cModel> record;
+    QString view;
+  };
+  const Case cases[] = {
+    {"a unit", head, "vw_companyunits_list"},
+    {"a company", firm, "companies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.record->getListViewName_OLD(), c.view);
+    EXPECT_EQ(plainValue("select count(*) from " + c.record->getListViewName_OLD() +
+                         " where id=" + number(c.record->Id().getAsInteger())),
+              "1");
+  }
+}

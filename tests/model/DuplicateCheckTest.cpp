@@ -143,3 +143,16 @@ TEST_F(DuplicateCheck, CountsARepeatedIdOnce)
   EXPECT_FALSE(record->DuplicatesExist(true));
   EXPECT_TRUE(mUi->confirmations().back().message.contains("einen anderen Datensatz"));
 }
+
+// The name stands inside a sentence, so a name of several lines is written on one.
+TEST_F(DuplicateCheck, TheMessageWritesANameOfSeveralLinesOnOne)
+{
+  const QString id = QString::number(insertRow("modeltest", "zweizeilig"));
+  const auto record = cModel::CreateNew<cTestRecord>();
+  record->SetName("Erste Zeile\r\nZweite Zeile");
+  record->duplicateSQL = "select " + id;
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  EXPECT_FALSE(record->DuplicatesExist(true));
+  EXPECT_EQ(mUi->confirmations().back().message,
+            "Der modeltest-Datensatz Erste Zeile Zweite Zeile  ist evtl. bereits erfasst. ");
+}

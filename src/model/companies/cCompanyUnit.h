@@ -213,4 +213,8 @@ private:
   std::vector<std::shared_ptr<cModel>> mPhoneHandedDownTo;
   // The records that follow the phone field's edit under way; none while no edit runs.
   std::optional<std::vector<std::shared_ptr<cModel>>> mPhoneEditFollowers;
+
+protected:
+  // "vw_companyunits_list".
+  QString evGetListViewName() const override { return QStringLiteral("vw_companyunits_list"); }
 };

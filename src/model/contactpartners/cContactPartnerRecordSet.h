@@ -80,4 +80,9 @@ private:
 
   mutable Columns mColumns;
   mutable quint64 mColumnsOf = 0;
+
+public:
+  // --- kept with the factories of its kind; nothing calls it
+  // Always none.
+  static std::shared_ptr<cContactPartnerRecordSet> NewInstanceForEMailSendingsID_OLD(const cID&) { return nullptr; }
 };

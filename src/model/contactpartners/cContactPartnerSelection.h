@@ -222,4 +222,9 @@ private:
   void strip(Test test, Reading reading = Reading::Rows);
   template <class Test>
   qint64 count(Test test, Reading reading = Reading::Rows) const;
+
+public:
+  // --- kept with the serial letters; nothing calls it
+  // Does nothing with the file.
+  void createSerienBrief_WIN_OLD(const QString&) const {}
 };

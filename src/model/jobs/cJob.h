@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/IF_ActivityStateProvider.h"
 #include "model/IF_VerteilerAssignable.h"
 #include "model/addresses/cJobAnschrift.h"
 #include "model/contactpartners/cContactPartner.h"
@@ -33,7 +34,10 @@ class cUnitOfWork;
 // Property names of the person window (letter case ignored): fax, funktion, Phone,
 // mEmailaddressNonManuell, mEMailAddressManuell, mPhoneManuell, PhoneMobile, jobstatusid, Skype,
 // mNotiz, mEnddate, mStartdate.
-class cJob : public cContactPartner, public IF_VerteilerAssignable, public IF_JobAnschriftSource
+class cJob : public cContactPartner,
+             public IF_VerteilerAssignable,
+             public IF_ActivityStateProvider,
+             public IF_JobAnschriftSource
 {
 public:
   static const QString& kTableName();
@@ -230,4 +234,8 @@ private:
   QString mNachname;
   QString mVorname;
   std::shared_ptr<cEMailAddress> mEmailaddressNonManuell;
+
+public:
+  // The partner's active flag: false once the job's status is "no longer held".
+  bool IsActive() override { return cContactPartner::IsActive(); }
 };

@@ -203,4 +203,9 @@ private:
   bool mChangeHandlerDeactivated = false;
   bool mExpandRowHandlerDeactivated = false;
   bool mIsInvisibleOrFrozen = false;
+
+public:
+  // --- kept with the exports; nothing calls it
+  // Writes nothing (exportToExcel writes the workbook).
+  void saveToExcel_WIN(bool) const {}
 };

@@ -1,6 +1,6 @@
 #include "ui/lists/cListboxRow.h"
 
-#include "db/cRecordSet.h"
+#include "db/cHierarchicalRecordSet.h"
 #include "foundation/ExceptionHelpers.h"
 #include "platform/ListRows.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -87,4 +87,9 @@ void cListboxRow::displayInLBRow(cModelIDListbox& list, int row) const
     list.setExpanded(row, false);
   list.setModelId(row, mModelID);
   list.setIsActive(row, mIsActive);
+}
+
+void cListboxRow::constructor_OLD(cHierarchicalRecordSet& rs, const std::optional<cTable>& table)
+{
+  *this = cListboxRow(rs, table);
 }

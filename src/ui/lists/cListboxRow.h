@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class cFlatRecordSet;
+class cHierarchicalRecordSet;
 class cListbox;
 class cModelIDListbox;
 class cRecordSet;
@@ -54,4 +56,13 @@ private:
   std::shared_ptr<cBoolean> mIsOpened;
   std::optional<cModelID> mParentID;
   bool mIsActive = false;
+
+public:
+  // --- kept with the operations of their kind; nothing calls them
+  // The earlier form of the record-set constructor: the row of the tree set's current row.
+  void constructor_OLD(cHierarchicalRecordSet& rs, const std::optional<cTable>& table);
+  // Takes nothing.
+  void constructor_OLD(cFlatRecordSet&, const std::optional<cTable>&) {}
+  // Inserts nothing and answers 0.
+  int createRowToDisplayIn1(cListbox&, int) const { return 0; }
 };

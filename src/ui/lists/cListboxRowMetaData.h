@@ -61,17 +61,28 @@ public:
   // How the row's cells are to be drawn, when something asks for more than the list's own look.
   std::optional<cListboxCellDrawInstruction> mDrawInstruction;
 
-private:
+  // One entry of the map: a named value, or a kept record.
   struct Entry
   {
     QVariant value;
     std::shared_ptr<cModel> record;
   };
+
+private:
   CiOrderedMap<Entry> mOtherData;
   std::optional<cModelID> mModelID;
   qint64 mID = 0;
   std::optional<cModelID> mParentModelID;
   qint64 mParentID = 0;
+
+public:
+  // --- kept with the row data; nothing sets or reads them (a list keeps its rows' flags itself)
+  // The named values and kept records, read-only.
+  const CiOrderedMap<Entry>& OtherData() const { return mOtherData; }
+  bool mIsSummaryRow = false;
+  bool mIsFolder = false;
+  // An object attached to the row.
+  QVariant mObject;
 };
 
 using cListboxRowMetaDataPtr = std::shared_ptr<cListboxRowMetaData>;

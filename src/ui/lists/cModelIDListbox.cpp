@@ -140,7 +140,7 @@ bool cModelIDListbox::IsActive(int row) const
 
 void cModelIDListbox::setIsActive(int row, bool active) { rowsModel().setActive(rowToWrite(row), active); }
 
-std::shared_ptr<cListboxRowMetaData> cModelIDListbox::rowData(int row, bool create)
+std::shared_ptr<cListboxRowMetaData> cModelIDListbox::getRowMetaData(int row, bool create)
 {
   if (!ListBoxExtensions::IsPopulatedRow(*this, row))
     return nullptr;
@@ -156,9 +156,20 @@ std::shared_ptr<cListboxRowMetaData> cModelIDListbox::rowData(int row, bool crea
   return data;
 }
 
+std::shared_ptr<cModel> cModelIDListbox::getStoredModelForModelID(const cModelID& id)
+{
+  for (int row = 0; row < ListCount(); ++row) {
+    if (const auto data = getRowMetaData(row, false)) {
+      if (std::shared_ptr<cModel> record = data->getModel(id))
+        return record;
+    }
+  }
+  return nullptr;
+}
+
 QVariant cModelIDListbox::getFieldValue(const QString& name, int row)
 {
-  const auto data = rowData(lastAddedOr(row), true);
+  const auto data = getRowMetaData(lastAddedOr(row), true);
   if (!data)
     throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
   return data->getFieldvalue(name);
@@ -166,7 +177,7 @@ QVariant cModelIDListbox::getFieldValue(const QString& name, int row)
 
 void cModelIDListbox::setFieldValue(const QString& name, const QVariant& value, int row)
 {
-  const auto data = rowData(lastAddedOr(row), true);
+  const auto data = getRowMetaData(lastAddedOr(row), true);
   if (!data)
     throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
   data->setFieldvalue(name, value);
@@ -174,19 +185,19 @@ void cModelIDListbox::setFieldValue(const QString& name, const QVariant& value, 
 
 void cModelIDListbox::storeModel(const std::shared_ptr<cModel>& record, int row, const QString& identifier)
 {
-  if (const auto data = rowData(selectedOr(row), true))
+  if (const auto data = getRowMetaData(selectedOr(row), true))
     data->storeModel(record, identifier);
 }
 
 std::shared_ptr<cModel> cModelIDListbox::getModel(int row, const QString& identifier) const
 {
-  const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);
+  const auto data = const_cast<cModelIDListbox*>(this)->getRowMetaData(selectedOr(row), false);
   return data ? data->getModelByCustomIdentifier(identifier) : nullptr;
 }
 
 std::shared_ptr<cModel> cModelIDListbox::getStoredModelForRowAndCustomIdentifier(int row, const QString& identifier)
 {
-  const auto data = rowData(selectedOr(row), true);
+  const auto data = getRowMetaData(selectedOr(row), true);
   if (!data)
     throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
   return data->getModelByCustomIdentifier(identifier);
@@ -194,7 +205,7 @@ std::shared_ptr<cModel> cModelIDListbox::getStoredModelForRowAndCustomIdentifier
 
 std::shared_ptr<cModel> cModelIDListbox::getModelForTableName(int row, const QString& table) const
 {
-  const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);
+  const auto data = const_cast<cModelIDListbox*>(this)->getRowMetaData(selectedOr(row), false);
   return data ? data->getModelForTableName(table) : nullptr;
 }
 

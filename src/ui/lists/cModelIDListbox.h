@@ -207,7 +207,7 @@ private:
   int lastAddedOr(int row) const { return row == -2 ? LastIndex() : row; }
   // The row a setter writes (-2: the row added last); OutOfBoundsException when there is none.
   int rowToWrite(int row) const;
-  std::shared_ptr<cListboxRowMetaData> rowData(int row, bool create);
+  std::shared_ptr<cListboxRowMetaData> getRowMetaData(int row, bool create);
   void installMenuHandlers();
   // DragOver: marks the row under the pointer; true refuses the drop there.
   bool DragOver(const QMimeData& data, int row);
@@ -225,4 +225,9 @@ private:
   std::optional<cModelIDSelection> mLastSelectedModelIDSelection;
   // Runs out when the pointer has rested on the marked row (for trees, which open then).
   QBasicTimer mDragRestTimer;
+
+  // --- kept with the row data; nothing calls it
+  // The record from the first row whose row data answers the record id (kept there, else loaded
+  // afresh); none when no row does.
+  std::shared_ptr<cModel> getStoredModelForModelID(const cModelID& id);
 };

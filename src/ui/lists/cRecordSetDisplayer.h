@@ -115,4 +115,8 @@ protected:
   QStringList mSummaryFields;
   cDBThread* mQueryThread = nullptr;
   ListLoader* mLoader = nullptr;
+
+  // --- kept with the fields of their kind; nothing reads or writes them
+  QList<int> mMaxDisplayWidthsAsRequiredByRecordSet;
+  std::shared_ptr<cSQLQuery> mLastSQLQuery_OLD;
 };
