@@ -326,6 +326,29 @@ void cEmailSendThread::Abort()
   mAnswerReady.notify_all();
 }
 
+void cEmailSendThread::AbortQuestionStands(bool standing)
+{
+  {
+    std::lock_guard lock(mAnswerMutex);
+    mAbortAsked = standing;
+  }
+  mAnswerReady.notify_all();
+}
+
+void cEmailSendThread::holdWhileAbortIsAsked()
+{
+  std::unique_lock lock(mAnswerMutex);
+  if (!mAbortAsked || mAbortRequested)
+    return;
+  lock.unlock();
+  // Nothing it has not begun stays claimed while the user decides.
+  if (mClaimWindow)
+    mClaimWindow->Pause(0, false);
+  UpdateUI({{QStringLiteral("held"), true}});
+  lock.lock();
+  mAnswerReady.wait(lock, [this] { return !mAbortAsked || mAbortRequested; });
+}
+
 void cEmailSendThread::Run()
 {
   if (mNeedsToBeAborted)
@@ -337,10 +360,10 @@ void cEmailSendThread::Run()
   if (mClaimWindow)
     run.waiting = [this] { mClaimWindow->Waiting(); };
   run.stopping = [this] { return mStopRequested.load(); };
-  if (mClaimWindow)
-    run.admit = [this](const PersonalMessage::Recipient& recipient) {
-      return !recipient.deliveryId || mClaimWindow->Admit(recipient.deliveryId);
-    };
+  run.admit = [this](const PersonalMessage::Recipient& recipient) {
+    holdWhileAbortIsAsked();
+    return !mClaimWindow || !recipient.deliveryId || mClaimWindow->Admit(recipient.deliveryId);
+  };
   run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
                       const MassMailSender::Outcome& outcome) {
     // The server took it now: its record's sent time, as the row shows it.
@@ -428,7 +451,11 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
 {
   MassMailSender::Decision answer = MassMailSender::Decision::Stop;
   // The worker waits for an answer whatever happens here: a question that fails stops the send.
-  const auto tell = qScopeGuard([this, &answer] {
+  // A send that went with its window while the question stood has stopped its worker already.
+  const QPointer<cEmailSendThread> alive(this);
+  const auto tell = qScopeGuard([this, &alive, &answer] {
+    if (!alive)
+      return;
     {
       std::lock_guard lock(mAnswerMutex);
       mAnswer = answer;
@@ -463,6 +490,10 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
     return;
   if (values.contains(QStringLiteral("serverFailed"))) {
     askServerQuestion(values);
+    return;
+  }
+  if (values.contains(QStringLiteral("held"))) {
+    emit held();
     return;
   }
   if (values.contains(QStringLiteral("claim"))) {
@@ -557,10 +588,14 @@ void cEmailSendThread::end(const QString& outcome)
   endClaims();
   if (IF_winProgress* progress = winEmailTemplate::getWinProgress(false, nullptr))
     progress->Close();
+  const QPointer<cEmailSendThread> alive(this);
   if (mWindow)
     UIStuff::gMessageWithinParentWindow(outcome, mWindow, 0);
   else
     UIStuff::gMessage(outcome, QString(), QStringLiteral("Ok"));
+  // The window, and the send with it, may have gone while the outcome was shown.
+  if (!alive)
+    return;
   mDone = true;
   emit done();
 }
