@@ -313,7 +313,7 @@ TEST_F(ImportEndToEnd, vCardFileIntoTheDatabase)
   file.close();
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 1);
-  EXPECT_EQ(outcome.message, "Die 1 vCard-Einträge wurden erfolgreich importiert.");
+  EXPECT_EQ(outcome.message, "Der vCard-Eintrag wurde erfolgreich importiert.");
 }
 
 TEST_F(ImportEndToEnd, ListWrittenAsvCardsAndImportedAgain)

@@ -279,13 +279,13 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
       return Answer::Action;
     });
     EXPECT_EQ(sendAndWait(window),
-              "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+              "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe "
               "Empfängerliste.");
     EXPECT_EQ(asked, "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) +
                        " hat die Verbindung unterbrochen. (Fehler " + asked.section("(Fehler ", 1).section(')', 0, 0) +
                        ")");
     EXPECT_TRUE(
-      explanation.startsWith("1 von 3 Mails sind versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
+      explanation.startsWith("1 von 3 Mails ist versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
                              "weiter"))
       << explanation.toStdString();
     EXPECT_TRUE(explanation.endsWith("Ob die Mail an " + name +
@@ -430,7 +430,7 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   window->LB_Contacts()->storeModel(cModel::Load<UnreadablePerson>(cID(unreadable, false)), 2,
                                     winEmailTemplate::kContactPartner);
   EXPECT_EQ(sendAndWait(window),
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe "
             "Empfängerliste.");
   EXPECT_EQ(window->LB_Contacts()->Cell(2, 3), "Error:-13 nicht erstellbar");
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(2, 3), "Error:-13 Der Vorname ist nicht lesbar.");
@@ -508,7 +508,7 @@ TEST_F(SendingOnce, ARecipientWhoseRecordCannotBeReadMidSendIsToldAndTheOthersAr
   window->sendNow(std::make_shared<RecipientsReadOnDemand>(inRows, unreadable), false);
   ASSERT_TRUE(waitUntilDone(window));
   EXPECT_EQ(mUI->windowMessages().back().message,
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe Empfängerliste.");
   EXPECT_EQ(window->LB_Contacts()->Cell(1, 3), "Error:-13 nicht erstellbar");
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(1, 3), "Error:-13 Der Datensatz der Person ist nicht lesbar.");
   for (int row : {0, 2})
@@ -846,7 +846,7 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
   EXPECT_EQ(namedIn(theirs, kSix), 1) << theirs.toStdString();
   const QString mine = lastMessage();
   EXPECT_TRUE(
-    mine.startsWith("1 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht "
+    mine.startsWith("1 E-Mail wurde an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht "
                     "noch einmal übergeben, weil ihr Entwurf inzwischen an das Mailprogramm übergeben "
                     "wurde: "))
     << mine.toStdString();

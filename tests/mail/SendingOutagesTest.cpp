@@ -82,7 +82,7 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
   ASSERT_EQ(mUI->confirmations().size(), 1u);
   EXPECT_TRUE(isServerQuestion(mUI->confirmations()[0]));
   EXPECT_TRUE(
-    outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails "
+    outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mail "
                        "gab es Probleme, siehe Empfängerliste.\nDer Mailserver 127.0.0.1:" +
                        number(mServer.plainPort()) + " ist nicht erreichbar: "))
     << outcome.toStdString();
@@ -123,7 +123,7 @@ TEST_F(SendingOutages, ARecipientWithoutAUsableAddressIsRefusedByTheWorkerAndThe
   const qint64 sending = storedMailing({5002, 5004, 5006});
   winEmailTemplate* window = open(sending);
   EXPECT_EQ(sendAndWait(window),
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe Empfängerliste.");
   const QString name = plainValue("select f_personen_getfullname(p) from personen p where id = 5004");
   EXPECT_EQ(status(window, 5004), "Error:-2 Adresse ungültig");
   const int row = window->getRowForContactPartnerModelID(cModelID("personen:5004"));
@@ -350,7 +350,7 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     } else {
       ASSERT_EQ(mUI->messages().size(), told + 1);
       EXPECT_TRUE(
-        mUI->messages().back().message.startsWith("1 Empfänger haben sich für den ausgewählten Kunden "
+        mUI->messages().back().message.startsWith("1 Empfänger hat sich für den ausgewählten Kunden "
                                                   "ausgetragen"));
     }
     EXPECT_EQ(mServer.mails().size(), c.sent ? 2 : 0);

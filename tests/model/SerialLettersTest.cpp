@@ -726,7 +726,7 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   ASSERT_EQ(mUi->messages().size(), 1U);
   EXPECT_EQ(mUi->messages()[0].message, refused);
   ASSERT_EQ(mUi->confirmations().size(), 1U);
-  EXPECT_EQ(mUi->confirmations()[0].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  EXPECT_EQ(mUi->confirmations()[0].message, "1 der ausgewählten Empfänger hat keine gültige Anschrift.");
   EXPECT_EQ(mUi->confirmations()[0].explanation, "Bei 1 fehlt die Postanschrift (Straße, PLZ und Ort).");
   ASSERT_EQ(marked.size(), 1U);
   EXPECT_EQ(marked[0].Values(), (std::vector<cModelID>{cModelID("personen", cID(homeless, false))}));
@@ -744,7 +744,7 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   EXPECT_EQ(mUi->messages()[1].message, refused);
   ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
   ASSERT_EQ(mUi->confirmations().size(), 4U);
-  EXPECT_EQ(mUi->confirmations()[2].message, "1 der ausgewählten Empfänger werden als inaktiv geführt.");
+  EXPECT_EQ(mUi->confirmations()[2].message, "1 der ausgewählten Empfänger wird als inaktiv geführt.");
   EXPECT_EQ(mUi->confirmations()[3].message,
             "Sollen für die 136 Empfänger Einträge in der Kontakthistorie generiert werden?");
   const QStringList written = QDir(mDir.filePath("Desktop/Anfrage")).entryList({"*.docx"}, QDir::Files);

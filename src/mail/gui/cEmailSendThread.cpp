@@ -2,6 +2,7 @@
 
 #include "db/cNotification.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
@@ -466,10 +467,11 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
     // One whose mail may have arrived is not sent again: the next one is.
     const bool inDoubt = values.value(QStringLiteral("inDoubt")).toBool();
     const int position = values.value(QStringLiteral("position")).toInt() + (inDoubt ? 1 : 0);
-    QString explanation = QString::number(values.value(QStringLiteral("sentSoFar")).toInt()) + QStringLiteral(" von ") +
-                          QString::number(RecipientsToSend()) +
-                          QStringLiteral(" Mails sind versendet. Mit „Wiederholen“ geht es beim ") +
-                          QString::number(position) +
+    const int sent = values.value(QStringLiteral("sentSoFar")).toInt();
+    QString explanation = QString::number(sent) + QStringLiteral(" von ") + QString::number(RecipientsToSend()) +
+                          QStringLiteral(" Mails ") +
+                          Grammatik::ForCount(sent, QStringLiteral("ist"), QStringLiteral("sind")) +
+                          QStringLiteral(" versendet. Mit „Wiederholen“ geht es beim ") + QString::number(position) +
                           QStringLiteral(
                             ". Empfänger weiter, sobald der Mailserver wieder erreichbar ist; "
                             "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
@@ -605,9 +607,12 @@ QString cEmailSendThread::outcomeText(const QString& lead) const
   // A run that ended early without a failure: how far it came ("bei 0 Mails gab es Probleme" says
   // nothing).
   const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientsToSend();
-  QString text = lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") +
-                                   QString::number(RecipientsToSend()) + QStringLiteral(" Mails wurden versendet.")
-                               : getSummaryString());
+  QString text =
+    lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") + QString::number(RecipientsToSend()) +
+                      QStringLiteral(" Mails ") +
+                      Grammatik::ForCount(mSuccessCount, QStringLiteral("wurde"), QStringLiteral("wurden")) +
+                      QStringLiteral(" versendet.")
+                  : getSummaryString());
   text += skippedText();
   // What the server said belongs to the outcome whenever it decided it.
   if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
@@ -652,7 +657,10 @@ QString cEmailSendThread::getSummaryString() const
   if (mSuccessCount == RecipientsToSend())
     return QStringLiteral("Alle ") + QString::number(mSuccessCount) +
            QStringLiteral(" Mails wurden erfolgreich versendet.");
-  return QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet,") +
-         QStringLiteral(" bei ") + QString::number(mFailureCount) +
-         QStringLiteral(" Mails gab es Probleme, siehe Empfängerliste.");
+  // One mail is "1 Mail".
+  return Grammatik::Counted(mSuccessCount, QStringLiteral("Mail"), QStringLiteral("Mails")) + u' ' +
+         Grammatik::ForCount(mSuccessCount, QStringLiteral("wurde"), QStringLiteral("wurden")) +
+         QStringLiteral(" erfolgreich versendet,") + QStringLiteral(" bei ") +
+         Grammatik::Counted(mFailureCount, QStringLiteral("Mail"), QStringLiteral("Mails")) +
+         QStringLiteral(" gab es Probleme, siehe Empfängerliste.");
 }

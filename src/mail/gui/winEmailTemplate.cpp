@@ -12,6 +12,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -766,8 +767,9 @@ void winEmailTemplate::TF_CurIndex_TextChange()
   const qint64 shown = text.left(std::min<qsizetype>(digits, 12)).toLongLong();
   const int count = LB_Contacts()->ListCount();
   if (shown > count) {
-    UIStuff::gMessage(QStringLiteral("Der Wert ist zu groß, es sind nur ") + QString::number(count) +
-                        QStringLiteral(" Empfänger geladen."),
+    UIStuff::gMessage(QStringLiteral("Der Wert ist zu groß, es ") +
+                        Grammatik::ForCount(count, QStringLiteral("ist"), QStringLiteral("sind")) +
+                        QStringLiteral(" nur ") + QString::number(count) + QStringLiteral(" Empfänger geladen."),
                       QString(), QStringLiteral("Ok"));
     return;
   }

@@ -5,6 +5,7 @@
 #include "db/DB.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -444,9 +445,13 @@ bool winEmailTemplate::askWhoGetsItAgain()
     const int others = total - received - (skipUncertain ? int(inDoubt.size()) : 0);
     if (received > 0 && others > 0) {
       skipSent = UIStuff::gConfirm(
-        QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
-          QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        uncertain, true, QStringLiteral("nur an die anderen ") + QString::number(others) + QStringLiteral(" versenden"),
+        QString::number(received) + QStringLiteral(" der ") + QString::number(total) + QStringLiteral(" Empfänger ") +
+          Grammatik::ForCount(received, QStringLiteral("hat"), QStringLiteral("haben")) +
+          QStringLiteral(" diese Mail schon erhalten."),
+        uncertain, true,
+        Grammatik::ForCount(others, QStringLiteral("nur an den "), QStringLiteral("nur an die ")) +
+          Grammatik::ForCount(others, QStringLiteral("1 anderen versenden"),
+                              QStringLiteral("anderen ") + QString::number(others) + QStringLiteral(" versenden")),
         QStringLiteral("erneut an alle versenden"), this);
       if (!alive)
         return false;

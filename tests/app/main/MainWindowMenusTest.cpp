@@ -494,7 +494,7 @@ TEST_F(MainWindowMenus, TheRecipientsAreCleanedBeforeTheTemplateWindowOpens)
   ui->answerConfirm(Answer::Action);
   ui->answerConfirm(Answer::Action);
   window->HandleCommand("E-Mail in Relavo erstellen", nullptr);
-  EXPECT_EQ(confirmations(), (QStringList{"1 der ausgewählten Empfänger haben keine gültige E-Mailadresse.",
+  EXPECT_EQ(confirmations(), (QStringList{"1 der ausgewählten Empfänger hat keine gültige E-Mailadresse.",
                                           "Bei 2 Empfängern ist E-Mailadresse mehrfach aufgeführt."}));
   EXPECT_EQ(opened, QStringList{"template:4"});
 
