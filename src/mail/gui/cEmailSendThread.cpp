@@ -619,7 +619,7 @@ QString cEmailSendThread::outcomeText(const QString& lead) const
     text += QLatin1Char('\n') + mServerFailure;
   if (!mUnstamped.isEmpty())
     text +=
-      QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt): ") + RecipientNames::Listed(mUnstamped);
+      QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt):\n") + RecipientNames::Lines(mUnstamped);
   return text;
 }
 

@@ -415,8 +415,8 @@ bool winEmailTemplate::askWhoGetsItAgain()
   const QString uncertain =
     unstamped.isEmpty()
       ? QString()
-      : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
-          RecipientNames::Listed(unstamped);
+      : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten):\n") +
+          RecipientNames::Lines(unstamped);
   const int total = LB_Contacts()->ListCount();
   const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
   const QStringList inDoubt = rowNamesWithStatus(kUncertainStatus);
@@ -433,12 +433,15 @@ bool winEmailTemplate::askWhoGetsItAgain()
   } else {
     // Whose mail may have arrived is asked about apart, and by default not mailed again.
     if (!inDoubt.isEmpty()) {
-      const QString whom = inDoubt.size() == 1 ? RecipientNames::Shown(inDoubt.first())
-                                               : QString::number(inDoubt.size()) + QStringLiteral(" Empfänger (") +
-                                                   RecipientNames::Listed(inDoubt) + u')';
-      skipUncertain = UIStuff::gConfirm(
-        QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."), uncertaintyText(),
-        true, QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), this);
+      // One name a line: a name's commas, quotes and brackets are never taken for where it ends.
+      const QString whom =
+        inDoubt.size() == 1 ? QStringLiteral("diesen Empfänger")
+                            : QStringLiteral("diese ") + QString::number(inDoubt.size()) + QStringLiteral(" Empfänger");
+      skipUncertain =
+        UIStuff::gConfirm(QStringLiteral("Ob die Mail an ") + whom +
+                            QStringLiteral(" angekommen ist, ist ungewiss:\n") + RecipientNames::Lines(inDoubt),
+                          uncertaintyText(), true, QStringLiteral("nicht noch einmal senden"),
+                          QStringLiteral("noch einmal senden"), this);
       if (!alive)
         return false;
     }
@@ -499,9 +502,10 @@ QString winEmailTemplate::uncertaintyText()
   const QString twice = QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen.");
   if (namesOf.size() <= 1)
     return SendClaims::ReasonText(namesOf.isEmpty() ? QString() : reasons[namesOf.firstKey()]) + u' ' + twice;
+  // Each reason, its last stop made a colon, above its names.
   QStringList lines;
   for (auto it = namesOf.cbegin(); it != namesOf.cend(); ++it)
-    lines << RecipientNames::Listed(*it) + QStringLiteral(": ") + SendClaims::ReasonText(reasons[it.key()]);
+    lines << SendClaims::ReasonText(reasons[it.key()]).chopped(1) + QStringLiteral(":\n") + RecipientNames::Lines(*it);
   return lines.join(u'\n') + u'\n' + twice;
 }
 
