@@ -759,6 +759,32 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   EXPECT_EQ(mUi->fileRequests().size(), 1U);
 }
 
+// Two recipients, neither with a postal address: "weiter ohne die" leaves nobody, and the request
+// says so instead of asking for a template and writing no letter.
+TEST_F(SerialLetters, GoingOnWithoutThoseWithoutAnAddressSaysWhenNobodyIsLeft)
+{
+  cModelIDSelection ids;
+  for (const char* name : {"Olga", "Otto"})
+    ids.AddModelId(cModelID("personen", cID(plainValue("insert into personen (vorname, nachname, anrede_adresse, "
+                                                       "anrede_brief) values ('" +
+                                                       QString::fromUtf8(name) +
+                                                       "', 'Ohneort', 'Frau', 'Hallo') "
+                                                       "returning id")
+                                              .toLongLong(),
+                                            false)));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  bool started = false;
+  cMailMergeRequest::Host host;
+  host.start = [&](const std::shared_ptr<cContactPartnerSelection>&, const QString&) { started = true; };
+  cMailMergeRequest::Run(ids, host);
+  ASSERT_EQ(mUi->confirmations().size(), 1U);
+  EXPECT_EQ(mUi->confirmations()[0].message, "2 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, "Ohne sie bleibt kein Empfänger übrig. Es werden keine Serienbriefe erstellt.");
+  EXPECT_TRUE(mUi->fileRequests().empty()) << "no template is asked for";
+  EXPECT_FALSE(started);
+}
+
 // A template with fields the letters cannot fill names them before any letter is written: kept
 // (the default), nothing is written and nothing more is asked; told to go on, the letters keep
 // those fields as they stand. A quotation of several words is no field.

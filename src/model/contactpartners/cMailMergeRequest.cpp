@@ -126,6 +126,12 @@ void cMailMergeRequest::Run(const cModelIDSelection& records, Host host)
   } catch (const cUserCancelledException&) {
     return;
   }
+  // Nobody left to write to: said, rather than a template asked for and no letter written.
+  if (recipients->IsEmpty()) {
+    UIStuff::gMessage(QStringLiteral("Ohne sie bleibt kein Empfänger übrig. Es werden keine Serienbriefe erstellt."),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
   // The chooser that says which fields a template may hold.
   const QString path = request.mHost.chooseTemplate();
   if (path.isEmpty())

@@ -78,6 +78,12 @@ void MainWindowMail::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>
       if (askAbout(message, action)) {
         if (strip)
           strip();
+        // Nobody left to write to: said, rather than a command that silently does nothing.
+        if (recipients->Count() == 0) {
+          UIStuff::gMessage(QStringLiteral("Ohne sie bleibt kein Empfänger übrig. Es wird keine E-Mail erstellt."),
+                            QString(), QStringLiteral("Ok"));
+          recipients.reset();
+        }
         return;
       }
       mHost.DataListbox()->SelectRows(offending());
