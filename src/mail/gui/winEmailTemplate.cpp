@@ -530,12 +530,11 @@ void winEmailTemplate::evSetUp()
       return;
     }
   }
-  // The test mail goes to the logged-in user alone: its help tag names the address.
+  // The test mail goes to the logged-in user alone: its help tag names the address, or says that
+  // there is none.
   if (QAction* testMail = ToolbarExtensions::getToolbarItemForName(mToolbar, QStringLiteral("TI_Testmail"))) {
-    const std::shared_ptr<cCurUser> user = cCurUser::current();
-    const std::shared_ptr<cEMailAddress> address = user ? user->EMailAddress() : nullptr;
-    testMail->setToolTip(QStringLiteral("Versendet die Vorlage an ") +
-                         (address ? address->stringValue(false) : QString()));
+    const QString own = OwnAddress();
+    testMail->setToolTip(own.isEmpty() ? kNoOwnAddress : QStringLiteral("Versendet die Vorlage an ") + own);
   }
   fillCustomers();
   auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));

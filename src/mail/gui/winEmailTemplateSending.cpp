@@ -103,9 +103,30 @@ bool winEmailTemplate::isSubjectSupplied(bool showMessage)
   return false;
 }
 
+QString winEmailTemplate::OwnAddress()
+{
+  const std::shared_ptr<cCurUser> user = cCurUser::current();
+  const std::shared_ptr<cEMailAddress> address = user ? user->EMailAddress() : nullptr;
+  return address ? address->stringValue(false).trimmed() : QString();
+}
+
 bool winEmailTemplate::senderLooksOkay(bool showMessage)
 {
   const QString sender = TF_Senderadresse()->text();
+  // "Name <>", as the default sender of a login without an address of its own reads.
+  static const QRegularExpression noAddress(QStringLiteral("<\\s*>"));
+  if (sender.contains(noAddress) && !sender.contains(QLatin1Char('@'))) {
+    if (showMessage) {
+      tell(QStringLiteral("Der Absender hat keine E-Mailadresse") +
+           (OwnAddress().isEmpty() ? QStringLiteral(": Ihr Benutzerzugang hat keine eigene, mit der er vorbelegt "
+                                                    "werden könnte.")
+                                   : QStringLiteral(".")) +
+           QLatin1Char('\n') + QStringLiteral("Bitte den Absender im Format ") +
+           QStringLiteral("\"Absendername <name@beispiel.de>\" angeben."));
+      TF_Senderadresse()->setFocus();
+    }
+    return false;
+  }
   for (const QString& part : {QStringLiteral(" "), QStringLiteral("@"), QStringLiteral("<"), QStringLiteral(">")})
     if (!sender.contains(part)) {
       if (showMessage) {
@@ -313,6 +334,11 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
       return;
     if (is("TI_SendNow")) {
       saveAndSendNow();
+      return;
+    }
+    // Nobody to send it to: said before anything is made, never a mail without a recipient.
+    if (OwnAddress().isEmpty()) {
+      tell(kNoOwnAddress + QStringLiteral(" Es wurde nichts versendet."));
       return;
     }
     auto me = std::make_shared<cContactPartnerSelection>();
