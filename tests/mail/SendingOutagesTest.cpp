@@ -337,11 +337,11 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     if (c.answer) {
       ASSERT_EQ(mUI->confirmations().size(), asked + 1);
       const UserInterfaceService::Confirmation question = mUI->confirmations().back();
-      EXPECT_TRUE(question.message.startsWith("Die Unsubscriber konnten nicht vollständig geprüft werden: "))
+      EXPECT_TRUE(question.message.startsWith("Es gab ein Problem bei der Überprüfung der Unsubscriber. "))
         << question.message.toStdString();
       if (!c.reason.isEmpty()) {
         EXPECT_EQ(question.message.toStdString(),
-                  ("Die Unsubscriber konnten nicht vollständig geprüft werden: " + c.reason).toStdString());
+                  ("Es gab ein Problem bei der Überprüfung der Unsubscriber. " + c.reason).toStdString());
       }
       EXPECT_TRUE(question.explanation.contains("rechtliche Folgen"));
       // Return keeps the mail back.

@@ -56,7 +56,7 @@ bool winEmailTemplate::unsubscribersAllowSending()
   // Mailing somebody who unsubscribed goes against a declared wish, with legal weight: the
   // question keeps the mail back unless the user decides otherwise.
   return UIStuff::gConfirmDestruction(
-    QStringLiteral("Die Unsubscriber konnten nicht vollständig geprüft werden: ") + failed,
+    QStringLiteral("Es gab ein Problem bei der Überprüfung der Unsubscriber. ") + failed,
     QStringLiteral("Wer sich seit der letzten Prüfung über den Abmeldelink ausgetragen hat, bekäme die Mail trotzdem. "
                    "Das widerspricht seinem erklärten Willen und kann rechtliche Folgen haben. Geprüft wurde nur gegen "
                    "die bereits übernommenen Abmeldungen."),
