@@ -5,6 +5,7 @@
 #include "db/DatabaseSettings.h"
 #include "db/ServerError.h"
 #include "foundation/DatabaseSsl.h"
+#include "foundation/Grammatik.h"
 #include "foundation/StringExtensions.h"
 
 #include <QRegularExpression>
@@ -199,10 +200,10 @@ bool cInternalPGDatabase::Connect()
     mConn.reset();
     setClientError(outcome == PollOutcome::Cancelled
                      ? QStringLiteral("Der Verbindungsaufbau wurde abgebrochen.")
-                     : QStringLiteral("Der Server %1 hat am Port %2 nicht innerhalb von %3 Sekunden geantwortet.")
+                     : QStringLiteral("Der Server %1 hat am Port %2 nicht innerhalb von %3 geantwortet.")
                          .arg(Host)
                          .arg(Port)
-                         .arg(timeout),
+                         .arg(Grammatik::Counted(timeout, QStringLiteral("Sekunde"), QStringLiteral("Sekunden"))),
                    true);
     mWhyNotConnected = outcome == PollOutcome::Cancelled ? ConnectFailure::Cancelled : ConnectFailure::NoAnswer;
     return false;

@@ -1,5 +1,6 @@
 #include "db/cJSONDatabase.h"
 
+#include "foundation/Grammatik.h"
 #include "foundation/HttpsClient.h"
 #include "foundation/HttpsWaiting.h"
 #include "foundation/UIStuff.h"
@@ -27,7 +28,9 @@ QString failureOf(const HttpsResponse& response, const QString& url, int seconds
   case Failure::Unreachable:
     return place + QStringLiteral(" ist nicht erreichbar.");
   case Failure::TimedOut:
-    return QStringLiteral("Keine Antwort von %1 innerhalb von %2 Sekunden.").arg(place).arg(seconds);
+    return QStringLiteral("Keine Antwort von %1 innerhalb von %2.")
+      .arg(place)
+      .arg(Grammatik::Counted(seconds, QStringLiteral("Sekunde"), QStringLiteral("Sekunden")));
   case Failure::Cancelled:
     return QStringLiteral("Die Abfrage wurde abgebrochen.");
   case Failure::Insecure:

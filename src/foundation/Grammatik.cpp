@@ -16,4 +16,11 @@ QString getNominativForGender(int gender)
   }
 }
 
+QString ForCount(qint64 count, const QString& one, const QString& many) { return count == 1 ? one : many; }
+
+QString Counted(qint64 count, const QString& one, const QString& many)
+{
+  return QString::number(count) + u' ' + ForCount(count, one, many);
+}
+
 }  // namespace Grammatik

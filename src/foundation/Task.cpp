@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <chrono>
 
@@ -153,12 +154,19 @@ void Task::InternalDispatchEvents()
     const TaskEvent event = std::move(mEvents.front());
     mEvents.pop_front();
     lock.unlock();
+    // A handler's question or message runs an event loop, in which the task's owner may go (its
+    // window closed by a quit): then nothing more is delivered.
+    const QPointer<Task> alive(this);
     try {
       deliver(event);
+      if (!alive)
+        return;
     } catch (...) {
       // A failing handler loses only its own event: the rest is delivered on the next turn of
       // the event loop, so a pending Finished is never stranded.
       ExceptionHelpers::ReportException(std::current_exception());
+      if (!alive)
+        return;
       QMetaObject::invokeMethod(
         this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
       return;

@@ -184,7 +184,9 @@ void ClaimWindow::Pause(qint64 inHand, bool inDoubt)
     (inDoubt ? mPending.unanswered : mPending.returned) << inHand;
     mAllClaimed = mAllClaimed && inDoubt;
   }
-  std::optional<Ask> request = askLocked(0, 0);
+  // What became of the mails before it is told too: a paused send leaves the server nothing
+  // unsettled, however long the question stands.
+  std::optional<Ask> request = askLocked(0, 0, true);
   lock.unlock();
   // The question's time is not the connection's.
   mLastAdmit = -1;

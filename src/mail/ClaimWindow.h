@@ -59,7 +59,8 @@ public:
   // told.
   void Waiting();
   // Worker, before the send pauses for a question: gives back every record it has not begun, and
-  // the one in hand (0: none) unless its mail may have arrived, which becomes uncertain.
+  // the one in hand (0: none) unless its mail may have arrived, which becomes uncertain; tells
+  // what became of the mails before it.
   void Pause(qint64 inHand, bool inDoubt);
   // Main thread: the answer to a request, the states of the records it claimed in the order of the
   // send; allClaimed once nothing is left to ask for.

@@ -15,3 +15,12 @@ QString RecipientNames::Listed(const QStringList& names)
     shown << Shown(name);
   return shown.join(QStringLiteral(", "));
 }
+
+QString RecipientNames::Lines(const QStringList& names)
+{
+  QStringList lines;
+  lines.reserve(names.size());
+  for (const QString& name : names)
+    lines << QStringLiteral("• ") + Shown(name);
+  return lines.join(u'\n');
+}

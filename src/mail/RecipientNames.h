@@ -12,7 +12,10 @@ namespace RecipientNames {
 constexpr qsizetype kLongest = 80;
 
 QString Shown(const QString& name);
-// All of them shown, in their order, joined by ", ".
+// All of them shown, in their order, joined by ", ": for a sentence that names one or two.
 QString Listed(const QStringList& names);
+// All of them shown, in their order, one a line after "• ": for a list after a colon, where a
+// comma, quote or bracket of a name cannot be taken for where it ends.
+QString Lines(const QStringList& names);
 
 }  // namespace RecipientNames

@@ -1,5 +1,6 @@
 #include "mail/SkippedRecipients.h"
 
+#include "foundation/Grammatik.h"
 #include "mail/RecipientNames.h"
 #include "model/contacts/cContact.h"
 
@@ -11,9 +12,10 @@ constexpr int kNamesListed = 10;
 QString namesOf(const QStringList& names)
 {
   if (names.size() <= kNamesListed)
-    return RecipientNames::Listed(names);
-  return RecipientNames::Listed(names.mid(0, kNamesListed)) + QStringLiteral(" und ") +
-         QString::number(names.size() - kNamesListed) + QStringLiteral(" weitere");
+    return RecipientNames::Lines(names);
+  const qsizetype more = names.size() - kNamesListed;
+  return RecipientNames::Lines(names.mid(0, kNamesListed)) + QStringLiteral("\nund ") + QString::number(more) +
+         Grammatik::ForCount(more, QStringLiteral(" weiterer"), QStringLiteral(" weitere"));
 }
 
 // The outcome's line for one reason, before the names.
@@ -22,23 +24,23 @@ QString reasonText(SendClaims::State state, SkippedRecipients::Road road)
   const bool server = road == SkippedRecipients::Road::MailServer;
   switch (state) {
   case SendClaims::State::Busy:
-    return server ? QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ")
-                  : QStringLiteral(
-                      "Nicht übergeben, weil ein anderer Versand dieser Mail sie gerade sendet oder übergibt: ");
+    return server
+             ? QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet:")
+             : QStringLiteral("Nicht übergeben, weil ein anderer Versand dieser Mail sie gerade sendet oder übergibt:");
   case SendClaims::State::Sent:
-    return server ? QStringLiteral("Nicht noch einmal gesendet, weil sie die Mail inzwischen erhalten haben: ")
-                  : QStringLiteral("Nicht übergeben, weil sie die Mail inzwischen erhalten haben: ");
+    return server ? QStringLiteral("Nicht noch einmal gesendet, weil sie die Mail inzwischen erhalten haben:")
+                  : QStringLiteral("Nicht übergeben, weil sie die Mail inzwischen erhalten haben:");
   case SendClaims::State::HandedOver:
-    return server ? QStringLiteral("Nicht gesendet, weil ihr Entwurf inzwischen an das Mailprogramm übergeben wurde: ")
+    return server ? QStringLiteral("Nicht gesendet, weil ihr Entwurf inzwischen an das Mailprogramm übergeben wurde:")
                   : QStringLiteral(
                       "Nicht noch einmal übergeben, weil ihr Entwurf inzwischen an das Mailprogramm übergeben "
-                      "wurde: ");
+                      "wurde:");
   case SendClaims::State::Gone:
-    return server ? QStringLiteral("Nicht gesendet, weil sie nicht mehr zu den Empfängern dieser Mail gehören: ")
-                  : QStringLiteral("Nicht übergeben, weil sie nicht mehr zu den Empfängern dieser Mail gehören: ");
+    return server ? QStringLiteral("Nicht gesendet, weil sie nicht mehr zu den Empfängern dieser Mail gehören:")
+                  : QStringLiteral("Nicht übergeben, weil sie nicht mehr zu den Empfängern dieser Mail gehören:");
   default:
-    return server ? QStringLiteral("Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten haben: ")
-                  : QStringLiteral("Nicht übergeben, weil ungewiss ist, ob sie die Mail schon erhalten haben: ");
+    return server ? QStringLiteral("Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten haben:")
+                  : QStringLiteral("Nicht übergeben, weil ungewiss ist, ob sie die Mail schon erhalten haben:");
   }
 }
 
@@ -76,7 +78,7 @@ QString SkippedRecipients::Text() const
                                         SendClaims::State::Gone, SendClaims::State::Uncertain}) {
     const auto found = mNames.find(state);
     if (found != mNames.end())
-      text += QLatin1Char('\n') + reasonText(state, mRoad) + namesOf(found->second);
+      text += QLatin1Char('\n') + reasonText(state, mRoad) + QLatin1Char('\n') + namesOf(found->second);
   }
   return text;
 }

@@ -198,7 +198,7 @@ TEST_F(AddressBookExportTest, EntriesNotTakenAndRecordsWithTwoEntriesAreTold)
   const auto set = recipients(false);
   const auto partners = set->getAsArray();
   set->ExportToAddressbook(newGroup(QStringLiteral("Presse")), nullptr);
-  EXPECT_EQ(messages(), QStringList{"1 von 3 Datensätzen wurden in das Adressbuch geschrieben, in die Gruppe "
+  EXPECT_EQ(messages(), QStringList{"1 von 3 Datensätzen wurde in das Adressbuch geschrieben, in die Gruppe "
                                     "\"Presse\".\nNicht in das Adressbuch geschrieben: " +
                                     partners[1]->Bezeichnung(false) +
                                     ".\nÜbersprungen, weil mehrere Adressbucheinträge zu ihnen gehören: " +

@@ -105,7 +105,7 @@ TEST_F(ImportIntoTheLists, TheCrmListFollowsAndLettersFindAnAddress)
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   window->HandleCommand("letter", nullptr);
   ASSERT_EQ(ui->confirmations().size(), asked + 1);
-  EXPECT_EQ(ui->confirmations().back().message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  EXPECT_EQ(ui->confirmations().back().message, "1 der ausgewählten Empfänger hat keine gültige Anschrift.");
   EXPECT_EQ(ui->confirmations().back().explanation, "Bei 1 fehlt die Postanschrift (Straße, PLZ und Ort).");
   delete import.data();
 }

@@ -416,7 +416,7 @@ TEST_F(WindowRights, SerialLettersFromTheMainWindowAsLoginsWithFewerRights)
     window->Toolbar()->findChild<QAction*>(QStringLiteral("letter"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([] { return cMailMergeTask::Running() == nullptr; }, 60000));
     ASSERT_EQ(ui->confirmations().size(), asked + (readOnly ? 1 : 2)) << ui->transcript().join('\n').toStdString();
-    EXPECT_EQ(ui->confirmations()[asked].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+    EXPECT_EQ(ui->confirmations()[asked].message, "1 der ausgewählten Empfänger hat keine gültige Anschrift.");
     if (!readOnly) {
       EXPECT_EQ(ui->confirmations()[asked + 1].message,
                 "Sollen für die 110 Empfänger Einträge in der Kontakthistorie generiert werden?");

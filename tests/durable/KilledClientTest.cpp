@@ -144,9 +144,10 @@ protected:
       EXPECT_GT(questions.size(), next) << mUI->transcript().join('\n').toStdString();
       if (questions.size() > next) {
         const auto& question = questions[next++];
-        EXPECT_TRUE(uncertain.size() == 1
-                      ? question.message.endsWith(" angekommen ist, ist ungewiss.")
-                      : question.message.startsWith("Ob die Mail an " + number(uncertain.size()) + " Empfänger ("))
+        EXPECT_TRUE(question.message.startsWith(
+          uncertain.size() == 1
+            ? QString("Ob die Mail an diesen Empfänger angekommen ist, ist ungewiss:\n• ")
+            : "Ob die Mail an diese " + number(uncertain.size()) + " Empfänger angekommen ist, ist ungewiss:\n• "))
           << question.message.toStdString();
         EXPECT_EQ(question.explanation, why + " " + kTwice);
       }

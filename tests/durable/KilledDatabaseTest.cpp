@@ -85,7 +85,7 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
                                  " von 5 Mails wurden "
                                  "versendet.\n"))
     << outcome.toStdString();
-  EXPECT_TRUE(outcome.contains("Noch nicht in der Datenbank vermerkt (wird nachgeholt): " + name))
+  EXPECT_TRUE(outcome.contains("Noch nicht in der Datenbank vermerkt (wird nachgeholt):\n• " + name))
     << outcome.toStdString();
 
   // Back: the kept sent times go in by themselves, and so does the end of the send: what it never

@@ -314,7 +314,7 @@ TEST_F(ImportEndToEnd, vCardFileIntoTheDatabase)
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 1);
   EXPECT_EQ(outcome.message,
-            "Die 1 vCard-Einträge wurden importiert.\n1 Person neu angelegt, 0 schon vorhanden.\n"
+            "Der vCard-Eintrag wurde importiert.\n1 Person neu angelegt, 0 schon vorhanden.\n"
             "Eintrag 1 (Vera Vcard): Ohne Anrede und Briefanrede: Zum Vornamen „Vera“ ist keine Anrede bekannt.");
 }
 

@@ -180,7 +180,7 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
   mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   EXPECT_EQ(mUI->confirmations().back().message, "3 der 4 Empfänger haben diese Mail schon erhalten.");
-  EXPECT_EQ(mUI->confirmations().back().actionCaption, "nur an die anderen 1 versenden");
+  EXPECT_EQ(mUI->confirmations().back().actionCaption, "nur an den 1 anderen versenden");
   EXPECT_FALSE(mUI->confirmations().back().destroys) << "the default hands over to the one alone";
   ASSERT_EQ(drafts().size(), 4);
   EXPECT_EQ(strictlyRead(drafts().last()).value("to_addresses").toArray().at(0).toString(), "p5007@example.org");

@@ -222,13 +222,14 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
       // Taken back before the questions: asked about apart, with why, and left out by the default.
       // Claimed and never handed over: not told that a send was sending them.
       ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
-      EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
+      EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith(
+        "Ob die Mail an diese 2 Empfänger angekommen ist, ist ungewiss:\n• "));
       EXPECT_EQ(mUI->confirmations()[asked].explanation, kCutOffWhy + " " + kTwice);
       EXPECT_EQ(outcome, "Alle 3 Mails wurden erfolgreich versendet.");
     } else {
       EXPECT_TRUE(outcome.startsWith(
         "Alle 3 Mails wurden erfolgreich versendet.\nNicht gesendet, weil ein anderer Versand dieser Mail sie "
-        "gerade sendet: "))
+        "gerade sendet:\n• "))
         << outcome.toStdString();
       EXPECT_TRUE(outcome.contains(nameOf(5003)) && outcome.contains(nameOf(5005))) << outcome.toStdString();
     }
@@ -245,7 +246,8 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
     const QString transcript = mUI->transcript().join('\n');
     if (ended) {
-      EXPECT_TRUE(transcript.contains("confirm: Ob die Mail an 2 Empfänger (")) << transcript.toStdString();
+      EXPECT_TRUE(transcript.contains("confirm: Ob die Mail an diese 2 Empfänger angekommen ist, ist ungewiss:\n• "))
+        << transcript.toStdString();
     }
     window->SetClean();
     window->close();
@@ -279,13 +281,13 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
       return Answer::Action;
     });
     EXPECT_EQ(sendAndWait(window),
-              "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+              "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe "
               "Empfängerliste.");
     EXPECT_EQ(asked, "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) +
                        " hat die Verbindung unterbrochen. (Fehler " + asked.section("(Fehler ", 1).section(')', 0, 0) +
                        ")");
     EXPECT_TRUE(
-      explanation.startsWith("1 von 3 Mails sind versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
+      explanation.startsWith("1 von 3 Mails ist versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
                              "weiter"))
       << explanation.toStdString();
     EXPECT_TRUE(explanation.endsWith("Ob die Mail an " + name +
@@ -312,7 +314,7 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
     EXPECT_EQ(arrivals(three), "1,1,1");
     const auto questions = mUI->confirmations();
     ASSERT_EQ(questions.size(), before + 2) << mUI->transcript().join('\n').toStdString();
-    EXPECT_EQ(questions[before].message, "Ob die Mail an " + name + " angekommen ist, ist ungewiss.");
+    EXPECT_EQ(questions[before].message, uncertainQuestion({name}));
     EXPECT_EQ(questions[before].actionCaption, "nicht noch einmal senden");
     EXPECT_EQ(questions[before].alternateCaption, "noch einmal senden");
     EXPECT_FALSE(questions[before].destroys);
@@ -395,7 +397,8 @@ TEST_F(SendingOnce, TheUncertainQuestionCutsLongNamesAndFitsTheScreenHoweverMany
       ModalDialogDriver::answerNextOf<winMessageWindow>(
         [](winMessageWindow* outcome) { ModalDialogDriver::button(outcome, "Ok")->click(); });
       ASSERT_TRUE(waitUntilDone(window));
-      EXPECT_TRUE(shown.startsWith("Ob die Mail an " + number(named) + " Empfänger ("))
+      EXPECT_TRUE(
+        shown.startsWith("Ob die Mail an diese " + number(named) + " Empfänger angekommen ist, ist ungewiss:\n• "))
         << shown.left(200).toStdString();
       for (int i = 1; i <= named; ++i) {
         const QString name = window->LB_Contacts()->Cell(
@@ -430,7 +433,7 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   window->LB_Contacts()->storeModel(cModel::Load<UnreadablePerson>(cID(unreadable, false)), 2,
                                     winEmailTemplate::kContactPartner);
   EXPECT_EQ(sendAndWait(window),
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe "
             "Empfängerliste.");
   EXPECT_EQ(window->LB_Contacts()->Cell(2, 3), "Error:-13 nicht erstellbar");
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(2, 3), "Error:-13 Der Vorname ist nicht lesbar.");
@@ -508,7 +511,7 @@ TEST_F(SendingOnce, ARecipientWhoseRecordCannotBeReadMidSendIsToldAndTheOthersAr
   window->sendNow(std::make_shared<RecipientsReadOnDemand>(inRows, unreadable), false);
   ASSERT_TRUE(waitUntilDone(window));
   EXPECT_EQ(mUI->windowMessages().back().message,
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe Empfängerliste.");
   EXPECT_EQ(window->LB_Contacts()->Cell(1, 3), "Error:-13 nicht erstellbar");
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(1, 3), "Error:-13 Der Datensatz der Person ist nicht lesbar.");
   for (int row : {0, 2})
@@ -686,26 +689,32 @@ TEST_F(SendingOnce, EveryQuestionBeforeASendAnsweredByReturnMailsNobodyAgain)
 
 // The question about recipients whose mail may have arrived says why for each reason they have,
 // in a fixed order, naming whose it is once there is more than one; a record from before the
-// reasons were kept says that it is not known.
+// reasons were kept says that it is not known. The names stand one a line: a name's commas,
+// quotes and brackets are never taken for where it ends.
 TEST_F(SendingOnce, TheUncertainQuestionSaysWhyForEachReasonItsRecipientsHave)
 {
   const QList<qint64> four{5002, 5003, 5004, 5005};
   // Listed in this order (the fixture gives the names back).
   exec("update personen set vorname = 'Gast', nachname = 'Nr. ' || (id - 5001) where id between 5002 and 5005");
+  exec("update personen set nachname = 'Nr. 2 Bäcker \"Zitat\" <x@y.example> (Kommentar), Komma' where id = 5003");
   const QString a = nameOf(5002);
   const QString b = nameOf(5003);
   const QString c = nameOf(5004);
   const QString unknown = QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
+  // A reason, its stop made a colon, above its names one a line.
+  const auto under = [](const QString& why, const QStringList& names) {
+    return why.chopped(1) + ":\n• " + names.join("\n• ");
+  };
   const struct
   {
     QStringList reasons;  // of the first three; "-" for none kept
     QString explanation;
   } cases[] = {
     {{"unanswered", "unanswered", ""}, kUnansweredWhy + " " + kTwice},
-    {{"unanswered", "cutoff", ""}, a + ": " + kUnansweredWhy + "\n" + b + ": " + kCutOffWhy + "\n" + kTwice},
+    {{"unanswered", "cutoff", ""}, under(kUnansweredWhy, {a}) + "\n" + under(kCutOffWhy, {b}) + "\n" + kTwice},
     {{"cutoff", "unrecorded", "unanswered"},
-     c + ": " + kUnansweredWhy + "\n" + b + ": " + kUnrecordedWhy + "\n" + a + ": " + kCutOffWhy + "\n" + kTwice},
-    {{"cutoff", "-", "cutoff"}, a + ", " + c + ": " + kCutOffWhy + "\n" + b + ": " + unknown + "\n" + kTwice},
+     under(kUnansweredWhy, {c}) + "\n" + under(kUnrecordedWhy, {b}) + "\n" + under(kCutOffWhy, {a}) + "\n" + kTwice},
+    {{"cutoff", "-", "cutoff"}, under(kCutOffWhy, {a, c}) + "\n" + under(unknown, {b}) + "\n" + kTwice},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.reasons.join(',').toStdString());
@@ -726,8 +735,7 @@ TEST_F(SendingOnce, TheUncertainQuestionSaysWhyForEachReasonItsRecipientsHave)
     sendAndWait(window);
     ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
     const auto question = mUI->confirmations()[asked];
-    EXPECT_EQ(question.message, "Ob die Mail an " + number(named.size()) + " Empfänger (" + named.join(", ") +
-                                  ") angekommen ist, ist ungewiss.");
+    EXPECT_EQ(question.message, uncertainQuestion(named));
     EXPECT_EQ(question.explanation, each.explanation);
     // Nobody of them is mailed by the default.
     QStringList others;
@@ -841,14 +849,14 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
   const QString theirs = other.result().value("outcome").toString();
   EXPECT_TRUE(theirs.startsWith(
     "5 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht übergeben, weil ein "
-    "anderer Versand dieser Mail sie gerade sendet oder übergibt: "))
+    "anderer Versand dieser Mail sie gerade sendet oder übergibt:\n• "))
     << theirs.toStdString();
   EXPECT_EQ(namedIn(theirs, kSix), 1) << theirs.toStdString();
   const QString mine = lastMessage();
   EXPECT_TRUE(
-    mine.startsWith("1 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht "
+    mine.startsWith("1 E-Mail wurde an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht "
                     "noch einmal übergeben, weil ihr Entwurf inzwischen an das Mailprogramm übergeben "
-                    "wurde: "))
+                    "wurde:\n• "))
     << mine.toStdString();
   EXPECT_EQ(namedIn(mine, kSix), 5) << mine.toStdString();
   QStringList cells;
@@ -887,7 +895,7 @@ TEST_F(HandingOverOnce, ADraftWhoseHandOverCannotBeRecordedIsUncertainForThatAnd
   const std::size_t asked = mUI->confirmations().size();
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
-  EXPECT_EQ(mUI->confirmations()[asked].message, "Ob die Mail an " + nameOf(5003) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[asked].message, uncertainQuestion({nameOf(5003)}));
   EXPECT_EQ(mUI->confirmations()[asked].explanation, kUnrecordedWhy + " " + kTwice);
   EXPECT_EQ(status(window, 5003), winEmailTemplate::kUncertainStatus);
   const int row = window->getRowForContactPartnerModelID(cModelID("personen:5003"));
@@ -924,8 +932,7 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   EXPECT_EQ(status(window, held.toLongLong()), winEmailTemplate::kUncertainStatus);
   // Named before the hand-over, with why.
   ASSERT_GT(mUI->confirmations().size(), first) << mUI->transcript().join('\n').toStdString();
-  EXPECT_EQ(mUI->confirmations()[first].message,
-            "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[first].message, uncertainQuestion({nameOf(held.toLongLong())}));
   EXPECT_EQ(mUI->confirmations()[first].explanation, kCutOffWhy + " " + kTwice);
 
   // Again, with the defaults: the uncertain one is asked about apart and left out; nobody is left.
@@ -934,8 +941,7 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
   ASSERT_GT(mUI->confirmations().size(), before) << mUI->transcript().join('\n').toStdString();
-  EXPECT_EQ(mUI->confirmations()[before].message,
-            "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[before].message, uncertainQuestion({nameOf(held.toLongLong())}));
   // Every run has ended: the dead one went whole with the first claim that found it.
   EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
 }

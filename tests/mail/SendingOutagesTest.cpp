@@ -82,7 +82,7 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
   ASSERT_EQ(mUI->confirmations().size(), 1u);
   EXPECT_TRUE(isServerQuestion(mUI->confirmations()[0]));
   EXPECT_TRUE(
-    outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails "
+    outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mail "
                        "gab es Probleme, siehe Empfängerliste.\nDer Mailserver 127.0.0.1:" +
                        number(mServer.plainPort()) + " ist nicht erreichbar: "))
     << outcome.toStdString();
@@ -123,7 +123,7 @@ TEST_F(SendingOutages, ARecipientWithoutAUsableAddressIsRefusedByTheWorkerAndThe
   const qint64 sending = storedMailing({5002, 5004, 5006});
   winEmailTemplate* window = open(sending);
   EXPECT_EQ(sendAndWait(window),
-            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
+            "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe Empfängerliste.");
   const QString name = plainValue("select f_personen_getfullname(p) from personen p where id = 5004");
   EXPECT_EQ(status(window, 5004), "Error:-2 Adresse ungültig");
   const int row = window->getRowForContactPartnerModelID(cModelID("personen:5004"));
@@ -337,11 +337,11 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     if (c.answer) {
       ASSERT_EQ(mUI->confirmations().size(), asked + 1);
       const UserInterfaceService::Confirmation question = mUI->confirmations().back();
-      EXPECT_TRUE(question.message.startsWith("Die Unsubscriber konnten nicht vollständig geprüft werden: "))
+      EXPECT_TRUE(question.message.startsWith("Es gab ein Problem bei der Überprüfung der Unsubscriber. "))
         << question.message.toStdString();
       if (!c.reason.isEmpty()) {
         EXPECT_EQ(question.message.toStdString(),
-                  ("Die Unsubscriber konnten nicht vollständig geprüft werden: " + c.reason).toStdString());
+                  ("Es gab ein Problem bei der Überprüfung der Unsubscriber. " + c.reason).toStdString());
       }
       EXPECT_TRUE(question.explanation.contains("rechtliche Folgen"));
       // Return keeps the mail back.
@@ -350,7 +350,7 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     } else {
       ASSERT_EQ(mUI->messages().size(), told + 1);
       EXPECT_TRUE(
-        mUI->messages().back().message.startsWith("1 Empfänger haben sich für den ausgewählten Kunden "
+        mUI->messages().back().message.startsWith("1 Empfänger hat sich für den ausgewählten Kunden "
                                                   "ausgetragen"));
     }
     EXPECT_EQ(mServer.mails().size(), c.sent ? 2 : 0);

@@ -337,8 +337,11 @@ TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
     QStringList refused;
     QString summary;
   };
+  // A count agrees with its number: one mail is "1 Mail".
   const Case cases[] = {
-    {{"p5004@example.org"}, "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste."},
+    {{"p5004@example.org"}, "2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, siehe Empfängerliste."},
+    {{"p5002@example.org", "p5006@example.org"},
+     "1 Mail wurde erfolgreich versendet, bei 2 Mails gab es Probleme, siehe Empfängerliste."},
     {{"p5002@example.org", "p5004@example.org", "p5006@example.org"}, "Es wurden keine Mails versendet."},
   };
   for (const Case& c : cases) {
@@ -349,10 +352,17 @@ TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
     const qint64 sending = storedMailing({5002, 5004, 5006});
     winEmailTemplate* window = open(sending);
     EXPECT_EQ(sendAndWait(window), c.summary);
-    const QString refusedRow = status(window, 5004);
-    EXPECT_TRUE(refusedRow.startsWith("Error:55 ")) << refusedRow.toStdString();
-    EXPECT_GT(refusedRow.size(), QString("Error:55 ").size()) << "with the transfer's text";
-    EXPECT_EQ(sentPersons(sending), c.refused.size() == 1 ? "5002,5006" : "");
+    QStringList sent;
+    for (const qint64 person : {5002, 5004, 5006}) {
+      const QString row = status(window, person);
+      if (!c.refused.contains("p" + number(person) + "@example.org")) {
+        sent << number(person);
+        continue;
+      }
+      EXPECT_TRUE(row.startsWith("Error:55 ")) << row.toStdString();
+      EXPECT_GT(row.size(), QString("Error:55 ").size()) << "with the transfer's text";
+    }
+    EXPECT_EQ(sentPersons(sending), sent.join(','));
   }
 }
 
@@ -408,7 +418,7 @@ TEST_F(SendingTest, AnAbortAfterTwoOfFiveLeavesTheRestUnsentAndReportsTheOneInFl
                        number(sending)),
             number(ids[2]));
   EXPECT_EQ(mUI->windowMessages().back().message,
-            "Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, "
+            "Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mail gab es Probleme, "
             "siehe Empfängerliste.");
   // The one in flight may have reached the server unacknowledged; the last two never started.
   for (const QJsonValue& mail : mServer.mails())
@@ -443,7 +453,7 @@ TEST_F(SendingTest, AbbrechenEndsAWorkerThatWaitsForTheClaimOfItsNextRecipient)
   WaitingThreads::Until([&] { return !thread->IsRunning(); }, 10000);
   EXPECT_FALSE(thread->IsRunning()) << "the worker still waits for the claim";
   ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
-  EXPECT_EQ(mUI->windowMessages().back().message, "Der Versand wurde abgebrochen. 1 von 3 Mails wurden versendet.");
+  EXPECT_EQ(mUI->windowMessages().back().message, "Der Versand wurde abgebrochen. 1 von 3 Mails wurde versendet.");
   EXPECT_EQ(recipientsOfMails(), QStringList{"p" + number(first) + "@example.org"});
   EXPECT_EQ(sentPersons(sending), number(first));
   QStringList rows;

@@ -56,6 +56,18 @@ const QString kCutOffWhy = QStringLiteral(
   "Ein Versand hatte sie zum Senden vorgemerkt und endete, ohne zu vermerken, ob sie hinausging (ein Programm wurde "
   "beendet oder verlor die Verbindung zur Datenbank).");
 const QString kTwice = QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen.");
+
+// The question about recipients whose mail may have arrived: their names one a line.
+inline QString uncertainQuestion(const QStringList& names)
+{
+  QString text =
+    names.size() == 1
+      ? QStringLiteral("Ob die Mail an diesen Empfänger angekommen ist, ist ungewiss:")
+      : QStringLiteral("Ob die Mail an diese %1 Empfänger angekommen ist, ist ungewiss:").arg(names.size());
+  for (const QString& name : names)
+    text += QStringLiteral("\n• ") + name;
+  return text;
+}
 // Longer than one header line, with umlauts: folded into encoded words.
 const QString kSubject = QStringLiteral(
   "Einladung zur Sommerfeier – Grüße aus Köln und Düsseldorf an alle Gäste "

@@ -263,6 +263,28 @@ TEST_F(TemplateWindowTest, TheTestMailsHelpTagNamesTheLoggedInUsersOwnAddress)
   connectAs(clara);
   IF_CurrentUser::install(std::make_shared<cCurUser>(clara.role));
   EXPECT_EQ(helpTag(open(cEmailTemplate::New())), "Versendet die Vorlage an clara.redaktion@example.org");
+
+  // A login without an address of its own: the help tag and both checks say so, and nothing is
+  // sent, neither from the sender its default leaves empty nor to nobody.
+  static const ProgramUser otto =
+    makeProgramUser(QStringLiteral("testmail_otto"), cPermissionValues::All(), 0, QStringLiteral("Otto"));
+  connectAs(otto);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(otto.role));
+  auto* without = open(cEmailTemplate::New());
+  const QString noAddress = "Ihr Benutzerzugang hat keine eigene E-Mailadresse, an die eine Testmail gehen könnte.";
+  EXPECT_EQ(helpTag(without), noAddress);
+  EXPECT_EQ(without->TF_Senderadresse()->text(), "Otto Test <>");
+  without->TF_subject()->setText("Probe");
+  without->TB_winEmailTemplate_Action(QStringLiteral("TI_Testmail"));
+  ASSERT_FALSE(mUI->messages().empty());
+  EXPECT_EQ(mUI->messages().back().message,
+            "Der Absender hat keine E-Mailadresse: Ihr Benutzerzugang hat keine eigene, mit der er vorbelegt werden "
+            "könnte.\nBitte den Absender im Format \"Absendername <name@beispiel.de>\" angeben.");
+  without->TF_Senderadresse()->setText("Presse <presse@example.org>");
+  without->TB_winEmailTemplate_Action(QStringLiteral("TI_Testmail"));
+  EXPECT_EQ(mUI->messages().back().message, noAddress + " Es wurde nichts versendet.");
+  EXPECT_EQ(without->EmailSendThread(), nullptr);
+  without->SetClean();
 }
 
 // The template window adds "Undo" and "Redo" to the record windows' shared Edit menu, once for all

@@ -129,7 +129,7 @@ TEST_F(Unsubscribers, TheCheckMarksUnsubscribedRecipientsOfTheChosenCustomer)
   EXPECT_EQ(column(list, 3),
             (QStringList{"unsubscribed", "noch nicht versendet", "noch nicht versendet", "noch nicht versendet"}));
   ASSERT_EQ(mUI->messages().size(), 1u);
-  EXPECT_TRUE(mUI->messages()[0].message.startsWith("1 Empfänger haben sich für den ausgewählten Kunden ausgetragen"));
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith("1 Empfänger hat sich für den ausgewählten Kunden ausgetragen"));
 
   // The client company: both spellings of b@y.de, the mark of a@x.de gone.
   auto* customers = window->control<cModelPopup>(QStringLiteral("pu_customer"));

@@ -185,7 +185,7 @@ TEST_F(CompanyTest, DeleteExplanationAndMandatoryName)
   EXPECT_FALSE(company->DeletionConfirmedByUser());
   ASSERT_EQ(mUi->confirmations().size(), 1u);
   EXPECT_EQ(mUi->confirmations()[0].explanation,
-            "Es sind 3 Abteilungen,2 Jobs, 1 Kontakte, 3 Abteilungen und 2 Verteilerzugehörigkeiten zugeteilt, "
+            "Es sind 3 Abteilungen,2 Jobs, 1 Kontakt, 3 Abteilungen und 2 Verteilerzugehörigkeiten zugeteilt, "
             "die mitgelöscht werden.");
 
   const auto nameless = cModel::CreateNew<cCompany>();

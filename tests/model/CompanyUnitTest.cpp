@@ -125,9 +125,8 @@ TEST_F(CompanyTest, UnitDeleteExplanation)
   EXPECT_FALSE(unit(empty)->DeletionConfirmedByUser());
   ASSERT_EQ(mUi->confirmations().size(), 2u);
   EXPECT_EQ(mUi->confirmations()[0].message, "Soll der companyunits-Datensatz \"Vertrieb\" wirklich gelöscht werden?");
-  EXPECT_EQ(
-    mUi->confirmations()[0].explanation,
-    "Es sind 1 Jobs, 1 Kontakte, 2 Abteilungen und 1 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
+  EXPECT_EQ(mUi->confirmations()[0].explanation,
+            "Es sind 1 Job, 1 Kontakt, 2 Abteilungen und 1 Verteilerzugehörigkeit zugeteilt, die mitgelöscht werden.");
   EXPECT_EQ(
     mUi->confirmations()[1].explanation,
     "Es sind 0 Jobs, 0 Kontakte, 0 Abteilungen und 0 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");

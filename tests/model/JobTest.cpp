@@ -313,7 +313,7 @@ TEST_F(CompanyTest, MergingJobs)
             "Soll der Job Other, Otto (Vertrieb-Muster AG) mit dem Job Muster, Anna (Vertrieb-Muster "
             "AG) zusammengelegt werden?");
   EXPECT_EQ(question.explanation,
-            "Die 1 Kontakte, 0 Verteilerzugehörigkeiten und 0 Ressorts werden übertragen und der "
+            "Die 1 Kontakt, 0 Verteilerzugehörigkeiten und 0 Ressorts werden übertragen und der "
             "Job Other, Otto (Vertrieb-Muster AG) gelöscht.");
   EXPECT_TRUE(question.showCancelButton);
   EXPECT_EQ(question.alternateCaption, "Personen zusammenlegen...");

@@ -88,7 +88,7 @@ TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
   const auto asked = mUi->confirmations().front();
   EXPECT_EQ(asked.message, "Soll die Person Hans Mueller mit der Person Hans Müller zusammengelegt werden?");
   EXPECT_EQ(asked.explanation,
-            "Die 2 Jobs, 1 Kontakte, 1 Verteilerzugehörigkeiten und 1 Ressorts werden "
+            "Die 2 Jobs, 1 Kontakt, 1 Verteilerzugehörigkeit und 1 Ressort werden "
             "übertragen und die Person Hans Mueller gelöscht.");
   EXPECT_EQ(asked.actionCaption, "Zusammenlegen");
   EXPECT_EQ(asked.alternateCaption, "Abbrechen");

@@ -838,7 +838,7 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   ASSERT_EQ(mUi->messages().size(), 1U);
   EXPECT_EQ(mUi->messages()[0].message, refused);
   ASSERT_EQ(mUi->confirmations().size(), 1U);
-  EXPECT_EQ(mUi->confirmations()[0].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  EXPECT_EQ(mUi->confirmations()[0].message, "1 der ausgewählten Empfänger hat keine gültige Anschrift.");
   EXPECT_EQ(mUi->confirmations()[0].explanation, "Bei 1 fehlt die Postanschrift (Straße, PLZ und Ort).");
   ASSERT_EQ(marked.size(), 1U);
   EXPECT_EQ(marked[0].Values(), (std::vector<cModelID>{cModelID("personen", cID(homeless, false))}));
@@ -856,7 +856,7 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   EXPECT_EQ(mUi->messages()[1].message, refused);
   ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
   ASSERT_EQ(mUi->confirmations().size(), 4U);
-  EXPECT_EQ(mUi->confirmations()[2].message, "1 der ausgewählten Empfänger werden als inaktiv geführt.");
+  EXPECT_EQ(mUi->confirmations()[2].message, "1 der ausgewählten Empfänger wird als inaktiv geführt.");
   EXPECT_EQ(mUi->confirmations()[3].message,
             "Sollen für die 136 Empfänger Einträge in der Kontakthistorie generiert werden?");
   const QStringList written = QDir(mDir.filePath("Desktop/Anfrage")).entryList({"*.docx"}, QDir::Files);
@@ -869,6 +869,32 @@ TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
   EXPECT_FALSE(written.contains("OlgaOhneort.docx"));
   EXPECT_EQ(marked.size(), 1U);
   EXPECT_EQ(mUi->fileRequests().size(), 1U);
+}
+
+// Two recipients, neither with a postal address: "weiter ohne die" leaves nobody, and the request
+// says so instead of asking for a template and writing no letter.
+TEST_F(SerialLetters, GoingOnWithoutThoseWithoutAnAddressSaysWhenNobodyIsLeft)
+{
+  cModelIDSelection ids;
+  for (const char* name : {"Olga", "Otto"})
+    ids.AddModelId(cModelID("personen", cID(plainValue("insert into personen (vorname, nachname, anrede_adresse, "
+                                                       "anrede_brief) values ('" +
+                                                       QString::fromUtf8(name) +
+                                                       "', 'Ohneort', 'Frau', 'Hallo') "
+                                                       "returning id")
+                                              .toLongLong(),
+                                            false)));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  bool started = false;
+  cMailMergeRequest::Host host;
+  host.start = [&](const std::shared_ptr<cContactPartnerSelection>&, const QString&) { started = true; };
+  cMailMergeRequest::Run(ids, host);
+  ASSERT_EQ(mUi->confirmations().size(), 1U);
+  EXPECT_EQ(mUi->confirmations()[0].message, "2 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, "Ohne sie bleibt kein Empfänger übrig. Es werden keine Serienbriefe erstellt.");
+  EXPECT_TRUE(mUi->fileRequests().empty()) << "no template is asked for";
+  EXPECT_FALSE(started);
 }
 
 // A template with fields the letters cannot fill names them before any letter is written: kept

@@ -25,10 +25,11 @@ public:
 
   // A clean start: no rules, no account, no mails; the program trusts the server's authority.
   void startTest();
-  // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
-  // messages per connection, closing after each message, stopping after a number of messages,
-  // dropping the connection after a recipient's data or answering that data with a failure,
-  // killing a process once it has taken a number of messages (see smtp_test_server.py).
+  // Recipients refused at RCPT, seconds the server waits before answering DATA (or until a hold is
+  // lifted), a limit of messages per connection, closing after each message, stopping after a
+  // number of messages, dropping the connection after a recipient's data or answering that data
+  // with a failure, killing a process once it has taken a number of messages (see
+  // smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);

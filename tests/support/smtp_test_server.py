@@ -16,6 +16,8 @@ DIR/rules.json, read for each command (the test writes it):
   {"reject_rcpt": ["address", ...], "data_delay": seconds,
    "data_delay": {"address": seconds},  the wait before answering the data to that recipient only
                                     (a client that goes away ends the wait, and nothing is taken)
+   "data_hold": ["address"],        the data to that recipient is answered only once the address has
+                                    left the rule (a client that goes away ends the wait)
    "messages_per_connection": n,   MAIL after n messages on one connection: "421", and it closes
    "close_after_message": true,     the server closes each connection after the message it took
    "stop_after": n,                 once mails.log holds n messages the plain, STARTTLS and
@@ -175,6 +177,8 @@ class Handler:
             delay = max([delays.get(a.lower(), 0) for a in envelope.rcpt_tos], default=0)
         if delay:
             await asyncio.sleep(delay)
+        while any(a.lower() in [h.lower() for h in rules().get("data_hold", [])] for a in envelope.rcpt_tos):
+            await asyncio.sleep(0.01)
         recipients = [a.lower() for a in envelope.rcpt_tos]
         if not early:
             replies = {a.lower(): r for a, r in rules().get("data_reply", {}).items()}

@@ -161,13 +161,14 @@ TEST_F(vCardImport, FileReadInPartAsksFirst)
     return false;
   });
   EXPECT_TRUE(asked.contains(QStringLiteral("teil.vcf"))) << asked.toStdString();
-  EXPECT_TRUE(asked.contains(QStringLiteral(" 1 "))) << asked.toStdString();
+  EXPECT_TRUE(asked.endsWith(QStringLiteral("Soll der gelesene vCard-Eintrag importiert werden?")))
+    << asked.toStdString();
   EXPECT_EQ(no.sent, 0);
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "0");
 
   const auto yes = cvCardImport::Import({path}, [](const QString&) { return true; });
   EXPECT_EQ(yes.message,
-            "Die 1 vCard-Einträge wurden importiert.\n1 Person neu angelegt, 0 schon vorhanden.\n"
+            "Der vCard-Eintrag wurde importiert.\n1 Person neu angelegt, 0 schon vorhanden.\n"
             "Eintrag 1 (Tina Teil): Ohne Anrede und Briefanrede: Zum Vornamen „Tina“ ist keine Anrede bekannt.");
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "1");
 
@@ -515,7 +516,7 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "KEY;VALUE=uri:https://schluessel.example/viola.asc\r\nSOUND:data:audio/basic;base64,AAAA\r\n"
      "NOTE:Kulturressort\r\nitem2.NOTE:Lieber mailen\r\nNOTE:Kulturressort\r\n"
      "X-SOCIALPROFILE;type=blogger:violas-blog\r\nEND:VCARD\r\n",
-     "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "Der vCard-Eintrag wurde importiert; nicht alle Werte wurden übernommen.\n"
      "1 Person neu angelegt, 0 schon vorhanden.\n"
      "Eintrag 1 (Viola Vier): Ohne Anrede und Briefanrede: Zum Vornamen „Viola“ ist keine Anrede bekannt. Sprache "
      "„englisch“ nicht übernommen (übernommen ist „deutsch“). Ohne passendes Feld "
@@ -538,7 +539,7 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "X-SOCIALPROFILE;type=twitter:https://twitter.com/petra\r\n profil\r\n"
      "X-SOCIALPROFILE;type=xing;x-user=Petra_Profil:x-apple:Petra_Profil\r\n"
      "NOTE:Interviews nur nach Absprache mit der Pressestelle\\, bitte nicht vor 10 Uh\r\n r anrufen\r\nEND:VCARD\r\n",
-     "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "Der vCard-Eintrag wurde importiert; nicht alle Werte wurden übernommen.\n"
      "0 Personen neu angelegt, 1 schon vorhanden.\n"
      "Eintrag 1 (Petra Profil): Vorhandene Person „Petra Profil“ gefunden (gleiche E-Mail-Adresse); Notiz (privat) "
      "„Interviews nur nach Absprache mit der Pressestelle, bitte nicht vor 10 Uhr anrufen“ ergänzt; Telefon-mobil "

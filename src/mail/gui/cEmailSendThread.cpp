@@ -2,6 +2,7 @@
 
 #include "db/cNotification.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
@@ -326,6 +327,29 @@ void cEmailSendThread::Abort()
   mAnswerReady.notify_all();
 }
 
+void cEmailSendThread::AbortQuestionStands(bool standing)
+{
+  {
+    std::lock_guard lock(mAnswerMutex);
+    mAbortAsked = standing;
+  }
+  mAnswerReady.notify_all();
+}
+
+void cEmailSendThread::holdWhileAbortIsAsked()
+{
+  std::unique_lock lock(mAnswerMutex);
+  if (!mAbortAsked || mAbortRequested)
+    return;
+  lock.unlock();
+  // Nothing it has not begun stays claimed while the user decides.
+  if (mClaimWindow)
+    mClaimWindow->Pause(0, false);
+  UpdateUI({{QStringLiteral("held"), true}});
+  lock.lock();
+  mAnswerReady.wait(lock, [this] { return !mAbortAsked || mAbortRequested; });
+}
+
 void cEmailSendThread::Run()
 {
   if (mNeedsToBeAborted)
@@ -337,10 +361,10 @@ void cEmailSendThread::Run()
   if (mClaimWindow)
     run.waiting = [this] { mClaimWindow->Waiting(); };
   run.stopping = [this] { return mStopRequested.load(); };
-  if (mClaimWindow)
-    run.admit = [this](const PersonalMessage::Recipient& recipient) {
-      return !recipient.deliveryId || mClaimWindow->Admit(recipient.deliveryId);
-    };
+  run.admit = [this](const PersonalMessage::Recipient& recipient) {
+    holdWhileAbortIsAsked();
+    return !mClaimWindow || !recipient.deliveryId || mClaimWindow->Admit(recipient.deliveryId);
+  };
   run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
                       const MassMailSender::Outcome& outcome) {
     // The server took it now: its record's sent time, as the row shows it.
@@ -428,7 +452,11 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
 {
   MassMailSender::Decision answer = MassMailSender::Decision::Stop;
   // The worker waits for an answer whatever happens here: a question that fails stops the send.
-  const auto tell = qScopeGuard([this, &answer] {
+  // A send that went with its window while the question stood has stopped its worker already.
+  const QPointer<cEmailSendThread> alive(this);
+  const auto tell = qScopeGuard([this, &alive, &answer] {
+    if (!alive)
+      return;
     {
       std::lock_guard lock(mAnswerMutex);
       mAnswer = answer;
@@ -439,10 +467,11 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
     // One whose mail may have arrived is not sent again: the next one is.
     const bool inDoubt = values.value(QStringLiteral("inDoubt")).toBool();
     const int position = values.value(QStringLiteral("position")).toInt() + (inDoubt ? 1 : 0);
-    QString explanation = QString::number(values.value(QStringLiteral("sentSoFar")).toInt()) + QStringLiteral(" von ") +
-                          QString::number(RecipientsToSend()) +
-                          QStringLiteral(" Mails sind versendet. Mit „Wiederholen“ geht es beim ") +
-                          QString::number(position) +
+    const int sent = values.value(QStringLiteral("sentSoFar")).toInt();
+    QString explanation = QString::number(sent) + QStringLiteral(" von ") + QString::number(RecipientsToSend()) +
+                          QStringLiteral(" Mails ") +
+                          Grammatik::ForCount(sent, QStringLiteral("ist"), QStringLiteral("sind")) +
+                          QStringLiteral(" versendet. Mit „Wiederholen“ geht es beim ") + QString::number(position) +
                           QStringLiteral(
                             ". Empfänger weiter, sobald der Mailserver wieder erreichbar ist; "
                             "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
@@ -463,6 +492,10 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
     return;
   if (values.contains(QStringLiteral("serverFailed"))) {
     askServerQuestion(values);
+    return;
+  }
+  if (values.contains(QStringLiteral("held"))) {
+    emit held();
     return;
   }
   if (values.contains(QStringLiteral("claim"))) {
@@ -557,10 +590,14 @@ void cEmailSendThread::end(const QString& outcome)
   endClaims();
   if (IF_winProgress* progress = winEmailTemplate::getWinProgress(false, nullptr))
     progress->Close();
+  const QPointer<cEmailSendThread> alive(this);
   if (mWindow)
     UIStuff::gMessageWithinParentWindow(outcome, mWindow, 0);
   else
     UIStuff::gMessage(outcome, QString(), QStringLiteral("Ok"));
+  // The window, and the send with it, may have gone while the outcome was shown.
+  if (!alive)
+    return;
   mDone = true;
   emit done();
 }
@@ -570,16 +607,19 @@ QString cEmailSendThread::outcomeText(const QString& lead) const
   // A run that ended early without a failure: how far it came ("bei 0 Mails gab es Probleme" says
   // nothing).
   const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientsToSend();
-  QString text = lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") +
-                                   QString::number(RecipientsToSend()) + QStringLiteral(" Mails wurden versendet.")
-                               : getSummaryString());
+  QString text =
+    lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") + QString::number(RecipientsToSend()) +
+                      QStringLiteral(" Mails ") +
+                      Grammatik::ForCount(mSuccessCount, QStringLiteral("wurde"), QStringLiteral("wurden")) +
+                      QStringLiteral(" versendet.")
+                  : getSummaryString());
   text += skippedText();
   // What the server said belongs to the outcome whenever it decided it.
   if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
     text += QLatin1Char('\n') + mServerFailure;
   if (!mUnstamped.isEmpty())
     text +=
-      QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt): ") + RecipientNames::Listed(mUnstamped);
+      QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt):\n") + RecipientNames::Lines(mUnstamped);
   return text;
 }
 
@@ -617,7 +657,10 @@ QString cEmailSendThread::getSummaryString() const
   if (mSuccessCount == RecipientsToSend())
     return QStringLiteral("Alle ") + QString::number(mSuccessCount) +
            QStringLiteral(" Mails wurden erfolgreich versendet.");
-  return QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet,") +
-         QStringLiteral(" bei ") + QString::number(mFailureCount) +
-         QStringLiteral(" Mails gab es Probleme, siehe Empfängerliste.");
+  // One mail is "1 Mail".
+  return Grammatik::Counted(mSuccessCount, QStringLiteral("Mail"), QStringLiteral("Mails")) + u' ' +
+         Grammatik::ForCount(mSuccessCount, QStringLiteral("wurde"), QStringLiteral("wurden")) +
+         QStringLiteral(" erfolgreich versendet,") + QStringLiteral(" bei ") +
+         Grammatik::Counted(mFailureCount, QStringLiteral("Mail"), QStringLiteral("Mails")) +
+         QStringLiteral(" gab es Probleme, siehe Empfängerliste.");
 }

@@ -54,7 +54,9 @@ class winEmailTemplate;
 // so that no later send mails it again unasked.
 //
 // Abort is cooperative: the transfer under way is cancelled, its recipient reported as failed,
-// and no further recipient is started.
+// and no further recipient is started. While the user is asked whether to abort, the worker holds
+// before its next recipient, as it does for the server's question, and goes on once the question
+// ends without an abort.
 class cEmailSendThread : public Task, public IF_Abortable
 {
   Q_OBJECT
@@ -71,6 +73,7 @@ public:
   ~cEmailSendThread() override;
 
   void Abort() override;
+  void AbortQuestionStands(bool standing) override;
 
   QString getSummaryString() const;
   int SuccessCount() const { return mSuccessCount; }
@@ -97,6 +100,9 @@ public:
 signals:
   // After the outcome was shown (tests wait for it).
   void done();
+  // The worker holds before its next recipient while the abort question stands, its claims not
+  // begun given back (tests wait for it).
+  void held();
 
 protected:
   void Run() override;
@@ -114,6 +120,8 @@ private:
                                                  const MassMailSender::Outcome& outcome);
   // Main thread: the question itself.
   void askServerQuestion(const QVariantMap& values);
+  // Worker, before a recipient: waits while the abort question stands.
+  void holdWhileAbortIsAsked();
   // Main thread: marks and stamps one recipient's row.
   void takeRecipientEvent(const QVariantMap& values);
   // Main thread: the recipient at a position of the set; none when it is skipped.
@@ -160,10 +168,12 @@ private:
   // No further recipient is started; the transfer under way ends as it ends.
   std::atomic<bool> mStopRequested = false;
 
-  // The worker waits here for the user's answer after a failure of the server.
+  // The worker waits here for the user's answer after a failure of the server, and while the
+  // abort question stands.
   std::mutex mAnswerMutex;
   std::condition_variable mAnswerReady;
   std::optional<MassMailSender::Decision> mAnswer;
+  bool mAbortAsked = false;
 
   // The records mailed and those whose mail went out without an answer, by the worker.
   std::mutex mOutcomeMutex;

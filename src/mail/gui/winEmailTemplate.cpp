@@ -13,6 +13,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -537,12 +538,11 @@ void winEmailTemplate::evSetUp()
       return;
     }
   }
-  // The test mail goes to the logged-in user alone: its help tag names the address.
+  // The test mail goes to the logged-in user alone: its help tag names the address, or says that
+  // there is none.
   if (QAction* testMail = ToolbarExtensions::getToolbarItemForName(mToolbar, QStringLiteral("TI_Testmail"))) {
-    const std::shared_ptr<cCurUser> user = cCurUser::current();
-    const std::shared_ptr<cEMailAddress> address = user ? user->EMailAddress() : nullptr;
-    testMail->setToolTip(QStringLiteral("Versendet die Vorlage an ") +
-                         (address ? address->stringValue(false) : QString()));
+    const QString own = OwnAddress();
+    testMail->setToolTip(own.isEmpty() ? kNoOwnAddress : QStringLiteral("Versendet die Vorlage an ") + own);
   }
   fillCustomers();
   auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));
@@ -788,8 +788,9 @@ void winEmailTemplate::TF_CurIndex_TextChange()
   const qint64 shown = text.left(std::min<qsizetype>(digits, 12)).toLongLong();
   const int count = LB_Contacts()->ListCount();
   if (shown > count) {
-    UIStuff::gMessage(QStringLiteral("Der Wert ist zu groß, es sind nur ") + QString::number(count) +
-                        QStringLiteral(" Empfänger geladen."),
+    UIStuff::gMessage(QStringLiteral("Der Wert ist zu groß, es ") +
+                        Grammatik::ForCount(count, QStringLiteral("ist"), QStringLiteral("sind")) +
+                        QStringLiteral(" nur ") + QString::number(count) + QStringLiteral(" Empfänger geladen."),
                       QString(), QStringLiteral("Ok"));
     return;
   }

@@ -244,6 +244,10 @@ public:
   QString getFromName() const;
   // The sender's address; empty, after telling the user, when it holds no at sign.
   QString getFromAddress() const;
+  // The logged-in user's own address, where a test mail goes; empty when the login has none.
+  static QString OwnAddress();
+  static inline const QString kNoOwnAddress =
+    QStringLiteral("Ihr Benutzerzugang hat keine eigene E-Mailadresse, an die eine Testmail gehen könnte.");
   // Whether the row's recipient has the mail: sent, or handed to the mail program as a draft.
   bool getVersendetStatusForRow(int row) const;
   // Every address in the list is valid; else the first wrong one is marked and named.

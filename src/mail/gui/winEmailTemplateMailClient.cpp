@@ -2,6 +2,7 @@
 // to the program's script, the answer checked, the delivery recorded.
 #include "db/IF_CurrentUser.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -123,16 +124,18 @@ std::pair<qint64, QString> closingText(const MailClientTally& tally, const QStri
     return {tally.taken, QStringLiteral("Es wurde keine E-Mail an das Mailprogramm übergeben.")};
   if (tally.failures > 0)
     return {tally.taken,
-            QString::number(tally.failures) + QStringLiteral(" E-Mails wurden nicht an das Mailprogramm übergeben.")};
+            Grammatik::Counted(tally.failures, QStringLiteral("E-Mail wurde"), QStringLiteral("E-Mails wurden")) +
+              QStringLiteral(" nicht an das Mailprogramm übergeben.")};
   // An abort reads as what it was, with the counts.
   if (tally.taken < tally.total)
     return {tally.taken, QString::number(tally.written) + QStringLiteral(" von ") +
-                           QString::number(tally.total - skipped) +
-                           QStringLiteral(" E-Mails wurden übergeben, dann wurde der Versand abgebrochen.")};
+                           QString::number(tally.total - skipped) + QStringLiteral(" E-Mails ") +
+                           Grammatik::ForCount(tally.written, QStringLiteral("wurde"), QStringLiteral("wurden")) +
+                           QStringLiteral(" übergeben, dann wurde der Versand abgebrochen.")};
   // Drafts: the mail program sends them, not we.
   return {tally.taken,
-          QString::number(tally.written) +
-            QStringLiteral(" E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.")};
+          Grammatik::Counted(tally.written, QStringLiteral("E-Mail wurde"), QStringLiteral("E-Mails wurden")) +
+            QStringLiteral(" an das Mailprogramm übergeben. Bitte versenden Sie sie dort.")};
 }
 
 // What the user is told when no program took the drafts: why, where they are, what to do.

@@ -5,6 +5,7 @@
 #include "db/DB.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -102,9 +103,30 @@ bool winEmailTemplate::isSubjectSupplied(bool showMessage)
   return false;
 }
 
+QString winEmailTemplate::OwnAddress()
+{
+  const std::shared_ptr<cCurUser> user = cCurUser::current();
+  const std::shared_ptr<cEMailAddress> address = user ? user->EMailAddress() : nullptr;
+  return address ? address->stringValue(false).trimmed() : QString();
+}
+
 bool winEmailTemplate::senderLooksOkay(bool showMessage)
 {
   const QString sender = TF_Senderadresse()->text();
+  // "Name <>", as the default sender of a login without an address of its own reads.
+  static const QRegularExpression noAddress(QStringLiteral("<\\s*>"));
+  if (sender.contains(noAddress) && !sender.contains(QLatin1Char('@'))) {
+    if (showMessage) {
+      tell(QStringLiteral("Der Absender hat keine E-Mailadresse") +
+           (OwnAddress().isEmpty() ? QStringLiteral(": Ihr Benutzerzugang hat keine eigene, mit der er vorbelegt "
+                                                    "werden könnte.")
+                                   : QStringLiteral(".")) +
+           QLatin1Char('\n') + QStringLiteral("Bitte den Absender im Format ") +
+           QStringLiteral("\"Absendername <name@beispiel.de>\" angeben."));
+      TF_Senderadresse()->setFocus();
+    }
+    return false;
+  }
   for (const QString& part : {QStringLiteral(" "), QStringLiteral("@"), QStringLiteral("<"), QStringLiteral(">")})
     if (!sender.contains(part)) {
       if (showMessage) {
@@ -314,6 +336,11 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
       saveAndSendNow();
       return;
     }
+    // Nobody to send it to: said before anything is made, never a mail without a recipient.
+    if (OwnAddress().isEmpty()) {
+      tell(kNoOwnAddress + QStringLiteral(" Es wurde nichts versendet."));
+      return;
+    }
     auto me = std::make_shared<cContactPartnerSelection>();
     const std::shared_ptr<cCurUser> user = cCurUser::current();
     if (const std::shared_ptr<cContactPartner> partner = user ? user->getAsContactPartner() : nullptr)
@@ -417,8 +444,8 @@ bool winEmailTemplate::askWhoGetsItAgain()
   const QString uncertain =
     unstamped.isEmpty()
       ? QString()
-      : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
-          RecipientNames::Listed(unstamped);
+      : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten):\n") +
+          RecipientNames::Lines(unstamped);
   const int total = LB_Contacts()->ListCount();
   const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
   const QStringList inDoubt = rowNamesWithStatus(kUncertainStatus);
@@ -435,21 +462,28 @@ bool winEmailTemplate::askWhoGetsItAgain()
   } else {
     // Whose mail may have arrived is asked about apart, and by default not mailed again.
     if (!inDoubt.isEmpty()) {
-      const QString whom = inDoubt.size() == 1 ? RecipientNames::Shown(inDoubt.first())
-                                               : QString::number(inDoubt.size()) + QStringLiteral(" Empfänger (") +
-                                                   RecipientNames::Listed(inDoubt) + u')';
-      skipUncertain = UIStuff::gConfirm(
-        QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."), uncertaintyText(),
-        true, QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), this);
+      // One name a line: a name's commas, quotes and brackets are never taken for where it ends.
+      const QString whom =
+        inDoubt.size() == 1 ? QStringLiteral("diesen Empfänger")
+                            : QStringLiteral("diese ") + QString::number(inDoubt.size()) + QStringLiteral(" Empfänger");
+      skipUncertain =
+        UIStuff::gConfirm(QStringLiteral("Ob die Mail an ") + whom +
+                            QStringLiteral(" angekommen ist, ist ungewiss:\n") + RecipientNames::Lines(inDoubt),
+                          uncertaintyText(), true, QStringLiteral("nicht noch einmal senden"),
+                          QStringLiteral("noch einmal senden"), this);
       if (!alive)
         return false;
     }
     const int others = total - received - (skipUncertain ? int(inDoubt.size()) : 0);
     if (received > 0 && others > 0) {
       skipSent = UIStuff::gConfirm(
-        QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
-          QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        uncertain, true, QStringLiteral("nur an die anderen ") + QString::number(others) + QStringLiteral(" versenden"),
+        QString::number(received) + QStringLiteral(" der ") + QString::number(total) + QStringLiteral(" Empfänger ") +
+          Grammatik::ForCount(received, QStringLiteral("hat"), QStringLiteral("haben")) +
+          QStringLiteral(" diese Mail schon erhalten."),
+        uncertain, true,
+        Grammatik::ForCount(others, QStringLiteral("nur an den "), QStringLiteral("nur an die ")) +
+          Grammatik::ForCount(others, QStringLiteral("1 anderen versenden"),
+                              QStringLiteral("anderen ") + QString::number(others) + QStringLiteral(" versenden")),
         QStringLiteral("erneut an alle versenden"), this);
       if (!alive)
         return false;
@@ -497,9 +531,10 @@ QString winEmailTemplate::uncertaintyText()
   const QString twice = QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen.");
   if (namesOf.size() <= 1)
     return SendClaims::ReasonText(namesOf.isEmpty() ? QString() : reasons[namesOf.firstKey()]) + u' ' + twice;
+  // Each reason, its last stop made a colon, above its names.
   QStringList lines;
   for (auto it = namesOf.cbegin(); it != namesOf.cend(); ++it)
-    lines << RecipientNames::Listed(*it) + QStringLiteral(": ") + SendClaims::ReasonText(reasons[it.key()]);
+    lines << SendClaims::ReasonText(reasons[it.key()]).chopped(1) + QStringLiteral(":\n") + RecipientNames::Lines(*it);
   return lines.join(u'\n') + u'\n' + twice;
 }
 

@@ -1,5 +1,6 @@
 #include "mail/gui/winEmailTemplate.h"
 
+#include "foundation/Grammatik.h"
 #include "foundation/UIStuff.h"
 #include "mail/PersonalMessage.h"
 #include "mail/TrackingCode.h"
@@ -77,7 +78,9 @@ bool winEmailTemplate::trackingLinksAllowSending()
   for (const TrackingCode::ForeignLink& link : foreign.mid(0, kForeignLinksNamed))
     named << QStringLiteral("– ") + link.description;
   if (foreign.size() > kForeignLinksNamed)
-    named << QStringLiteral("– und %1 weitere").arg(foreign.size() - kForeignLinksNamed);
+    named << QStringLiteral("– und %1")
+               .arg(Grammatik::Counted(foreign.size() - kForeignLinksNamed, QStringLiteral("weiterer"),
+                                       QStringLiteral("weitere")));
   // Such a link would count for somebody else, or unsubscribe somebody else: it goes out without
   // a signature, and the tracking service refuses it.
   return UIStuff::gConfirmDestruction(

@@ -1,5 +1,6 @@
 #include "mail/gui/winEmailTemplate.h"
 
+#include "foundation/Grammatik.h"
 #include "foundation/UIStuff.h"
 #include "mail/UnsubscriberCheck.h"
 #include "mail/gui/winUnsubscribers.h"
@@ -55,7 +56,7 @@ bool winEmailTemplate::unsubscribersAllowSending()
   // Mailing somebody who unsubscribed goes against a declared wish, with legal weight: the
   // question keeps the mail back unless the user decides otherwise.
   return UIStuff::gConfirmDestruction(
-    QStringLiteral("Die Unsubscriber konnten nicht vollständig geprüft werden: ") + failed,
+    QStringLiteral("Es gab ein Problem bei der Überprüfung der Unsubscriber. ") + failed,
     QStringLiteral("Wer sich seit der letzten Prüfung über den Abmeldelink ausgetragen hat, bekäme die Mail trotzdem. "
                    "Das widerspricht seinem erklärten Willen und kann rechtliche Folgen haben. Geprüft wurde nur gegen "
                    "die bereits übernommenen Abmeldungen."),
@@ -93,11 +94,14 @@ int winEmailTemplate::markUnsubscribers()
     if (list->Selected(row))
       ++marked;
   if (marked > 0)
-    UIStuff::gMessage(QString::number(marked) +
-                      QStringLiteral(" Empfänger haben sich für den ausgewählten Kunden ausgetragen, sie sind in der "
-                                     "Empfängerliste markiert (Status ist \"unsubscribed\"). Bitte vor dem Versand "
-                                     "aus Empfängerliste oder der Unsubscriberliste für den ausgewählten Kunden "
-                                     "löschen."));
+    UIStuff::gMessage(
+      QString::number(marked) +
+      Grammatik::ForCount(marked, QStringLiteral(" Empfänger hat sich"), QStringLiteral(" Empfänger haben sich")) +
+      QStringLiteral(" für den ausgewählten Kunden ausgetragen, ") +
+      Grammatik::ForCount(marked, QStringLiteral("er ist"), QStringLiteral("sie sind")) +
+      QStringLiteral(" in der Empfängerliste markiert (Status ist \"unsubscribed\"). Bitte vor dem "
+                     "Versand aus Empfängerliste oder der Unsubscriberliste für den ausgewählten "
+                     "Kunden löschen."));
   return marked;
 }
 

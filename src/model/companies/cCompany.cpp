@@ -7,6 +7,7 @@
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -412,9 +413,12 @@ bool cCompany::MergeCompanyWithMe(const std::shared_ptr<cCompany>& other)
   if (!UIStuff::gConfirmDestruction(
         QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(true) +
           QStringLiteral(" zusammengelegt werden?"),
-        QStringLiteral("Die ") + QString::number(units->Count()) + QStringLiteral(" Standorte bzw. Abteilungen ") +
-          units->getModelBezeichnungen(QStringLiteral(", ")) + QStringLiteral(" werden übertragen und die Firma ") +
-          otherName + QStringLiteral(" gelöscht."),
+        (units->Count() == 1 ? QStringLiteral("Der 1 Standort bzw. die Abteilung ")
+                             : QStringLiteral("Die ") + QString::number(units->Count()) +
+                                 QStringLiteral(" Standorte bzw. Abteilungen ")) +
+          units->getModelBezeichnungen(QStringLiteral(", ")) +
+          Grammatik::ForCount(units->Count(), QStringLiteral(" wird"), QStringLiteral(" werden")) +
+          QStringLiteral(" übertragen und die Firma ") + otherName + QStringLiteral(" gelöscht."),
         false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen")))
     return false;
 
@@ -493,11 +497,19 @@ QString cCompany::evGetDeleteExplanation()
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
   const qint64 units = CompanyUnits(true)->Count();
   const std::shared_ptr<cModelSelection> subUnits = getSubs(cCompanyUnit::kTableName(), true);
-  return QStringLiteral("Es sind ") + counted(units) + QStringLiteral(" Abteilungen,") + counted(Jobs()->Count()) +
-         QStringLiteral(" Jobs, ") + counted(Contacts()->Count()) + QStringLiteral(" Kontakte, ") +
-         counted(subUnits ? subUnits->Count() : 0) + QStringLiteral(" Abteilungen und ") +
-         counted(lists ? lists->Count() : 0) +
-         QStringLiteral(" Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
+  const qint64 jobs = Jobs()->Count();
+  const qint64 contacts = Contacts()->Count();
+  const qint64 below = subUnits ? subUnits->Count() : 0;
+  const qint64 memberships = lists ? lists->Count() : 0;
+  return QStringLiteral("Es sind ") + counted(units) +
+         Grammatik::ForCount(units, QStringLiteral(" Abteilung,"), QStringLiteral(" Abteilungen,")) + counted(jobs) +
+         Grammatik::ForCount(jobs, QStringLiteral(" Job, "), QStringLiteral(" Jobs, ")) + counted(contacts) +
+         Grammatik::ForCount(contacts, QStringLiteral(" Kontakt, "), QStringLiteral(" Kontakte, ")) + counted(below) +
+         Grammatik::ForCount(below, QStringLiteral(" Abteilung und "), QStringLiteral(" Abteilungen und ")) +
+         counted(memberships) +
+         Grammatik::ForCount(memberships, QStringLiteral(" Verteilerzugehörigkeit"),
+                             QStringLiteral(" Verteilerzugehörigkeiten")) +
+         QStringLiteral(" zugeteilt, die mitgelöscht werden.");
 }
 
 bool cCompany::evMandatoryFieldsAreMissing(bool tellUser)

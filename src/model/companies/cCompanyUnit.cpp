@@ -5,6 +5,7 @@
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
@@ -574,11 +575,19 @@ QString cCompanyUnit::evGetDeleteExplanation()
   const cModelID id = ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
   const std::shared_ptr<cContactSelection> contacts = getContactSelection();
-  return QStringLiteral("Es sind ") + counted(Jobs()->Count()) + QStringLiteral(" Jobs, ") +
-         counted(contacts ? contacts->Count() : 0) + QStringLiteral(" Kontakte, ") +
-         counted(ChildCompanyUnits()->Count()) + QStringLiteral(" Abteilungen und ") +
-         counted(lists ? lists->Count() : 0) +
-         QStringLiteral(" Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
+  const qint64 jobs = Jobs()->Count();
+  const qint64 contactCount = contacts ? contacts->Count() : 0;
+  const qint64 below = ChildCompanyUnits()->Count();
+  const qint64 memberships = lists ? lists->Count() : 0;
+  return QStringLiteral("Es sind ") + counted(jobs) +
+         Grammatik::ForCount(jobs, QStringLiteral(" Job, "), QStringLiteral(" Jobs, ")) + counted(contactCount) +
+         Grammatik::ForCount(contactCount, QStringLiteral(" Kontakt, "), QStringLiteral(" Kontakte, ")) +
+         counted(below) +
+         Grammatik::ForCount(below, QStringLiteral(" Abteilung und "), QStringLiteral(" Abteilungen und ")) +
+         counted(memberships) +
+         Grammatik::ForCount(memberships, QStringLiteral(" Verteilerzugehörigkeit"),
+                             QStringLiteral(" Verteilerzugehörigkeiten")) +
+         QStringLiteral(" zugeteilt, die mitgelöscht werden.");
 }
 
 // Reading and writing ---------------------------------------------------------------------------

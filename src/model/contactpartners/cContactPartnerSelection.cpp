@@ -8,6 +8,7 @@
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/IllegalCastException.h"
 #include "foundation/UIStuff.h"
@@ -566,16 +567,17 @@ void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser
   const QString groupName = group->DisplayName();
   QString message;
   if (notWritten.isEmpty() && ambiguousOnes.isEmpty())
-    message = QStringLiteral(
-                "Die Datensätze wurden erfolgreich in das Adressbuch geschrieben: %1 von %2 in der "
-                "Gruppe \"%3\".")
+    message = QStringLiteral("%1 erfolgreich in das Adressbuch geschrieben: %2 von %3 in der Gruppe \"%4\".")
+                .arg(Grammatik::ForCount(qint64(partners.size()), QStringLiteral("Der Datensatz wurde"),
+                                         QStringLiteral("Die Datensätze wurden")))
                 .arg(written)
                 .arg(partners.size())
                 .arg(groupName);
   else
-    message = QStringLiteral("%1 von %2 Datensätzen wurden in das Adressbuch geschrieben, in die Gruppe \"%3\".")
+    message = QStringLiteral("%1 von %2 Datensätzen %3 in das Adressbuch geschrieben, in die Gruppe \"%4\".")
                 .arg(written)
                 .arg(partners.size())
+                .arg(Grammatik::ForCount(written, QStringLiteral("wurde"), QStringLiteral("wurden")))
                 .arg(groupName);
   if (!notWritten.isEmpty())
     message += QStringLiteral("\nNicht in das Adressbuch geschrieben: ") + notWritten.join(QStringLiteral(", ")) + u'.';
@@ -649,7 +651,9 @@ void cContactPartnerSelection::ExportTovCard(IF_winProgress* progress, QWidget* 
   }
   // The cards written, which are fewer than the members when the making stopped early.
   UIStuff::gMessage(
-    QStringLiteral("%1 Einträge wurden in die Datei %2 exportiert.").arg(cards.Count()).arg(QFileInfo(path).fileName()),
+    QStringLiteral("%1 in die Datei %2 exportiert.")
+      .arg(Grammatik::Counted(cards.Count(), QStringLiteral("Eintrag wurde"), QStringLiteral("Einträge wurden")))
+      .arg(QFileInfo(path).fileName()),
     QString(), QStringLiteral("Ok"));
   FolderItemExtensions::ShowInFinder(QFileInfo(path));
 }

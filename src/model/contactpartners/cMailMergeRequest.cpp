@@ -3,6 +3,7 @@
 #include "db/ReadBeside.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "foundation/Grammatik.h"
 #include "foundation/ModalLoops.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -101,7 +102,9 @@ void cMailMergeRequest::Run(const cModelIDSelection& records, Host host)
   const cContactPartnerSelection::LetterCheck& found = request.mCheck;
   try {
     if (const qint64 n = found.anschriftLess.Count(); n > 0) {
-      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger haben keine gültige Anschrift."),
+      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger ") +
+                      Grammatik::ForCount(n, QStringLiteral("hat"), QStringLiteral("haben")) +
+                      QStringLiteral(" keine gültige Anschrift."),
                     found.AnschriftLessLack())) {
         if (request.mHost.mark)
           request.mHost.mark(found.anschriftLess);
@@ -111,7 +114,9 @@ void cMailMergeRequest::Run(const cModelIDSelection& records, Host host)
     }
     // Only members with a valid address are counted here: the others are gone by now.
     if (const qint64 n = found.inactive.Count(); n > 0) {
-      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."))) {
+      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger ") +
+                    Grammatik::ForCount(n, QStringLiteral("wird"), QStringLiteral("werden")) +
+                    QStringLiteral(" als inaktiv geführt."))) {
         if (request.mHost.mark)
           request.mHost.mark(found.inactive);
         return;
@@ -119,6 +124,12 @@ void cMailMergeRequest::Run(const cModelIDSelection& records, Host host)
       strip(*recipients, found.inactive);
     }
   } catch (const cUserCancelledException&) {
+    return;
+  }
+  // Nobody left to write to: said, rather than a template asked for and no letter written.
+  if (recipients->IsEmpty()) {
+    UIStuff::gMessage(QStringLiteral("Ohne sie bleibt kein Empfänger übrig. Es werden keine Serienbriefe erstellt."),
+                      QString(), QStringLiteral("Ok"));
     return;
   }
   // The chooser that says which fields a template may hold.

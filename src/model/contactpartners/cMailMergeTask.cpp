@@ -6,6 +6,7 @@
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileWriteFailure.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/Grammatik.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WordDocument.h"
@@ -385,8 +386,9 @@ void cMailMergeTask::askForContacts()
   if (!user || !user->MayCreateModel(probe, false))
     return;
   const bool create =
-    UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
+    UIStuff::gConfirm(QStringLiteral("Sollen für %1 %2 Empfänger Einträge in der Kontakthistorie "
                                      "generiert werden?")
+                        .arg(Grammatik::ForCount(mMemberCount, QStringLiteral("den"), QStringLiteral("die")))
                         .arg(mMemberCount),
                       QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
   if (!create)

@@ -4,6 +4,7 @@
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "foundation/Grammatik.h"
 #include "foundation/NilObjectException.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -535,9 +536,13 @@ QString cJob::CountsText()
 {
   const cModelID id = ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
-  return QStringLiteral("Die ") + QString::number(Contacts()->Count()) + QStringLiteral(" Kontakte, ") +
-         QString::number(lists ? lists->Count() : 0) + QStringLiteral(" Verteilerzugehörigkeiten und ") +
-         QString::number(getNumOfRessorts()) + QStringLiteral(" Ressorts");
+  return QStringLiteral("Die ") +
+         Grammatik::Counted(Contacts()->Count(), QStringLiteral("Kontakt"), QStringLiteral("Kontakte")) +
+         QStringLiteral(", ") +
+         Grammatik::Counted(lists ? lists->Count() : 0, QStringLiteral("Verteilerzugehörigkeit"),
+                            QStringLiteral("Verteilerzugehörigkeiten")) +
+         QStringLiteral(" und ") +
+         Grammatik::Counted(getNumOfRessorts(), QStringLiteral("Ressort"), QStringLiteral("Ressorts"));
 }
 
 bool cJob::MergeJobWithMe(const std::shared_ptr<cJob>& other)

@@ -4,6 +4,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -327,12 +328,12 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const QString otherName = other.Bezeichnung(true);
   const bool merge = UIStuff::gConfirmDestruction(
     QStringLiteral("Soll die Person %1 mit der Person %2 zusammengelegt werden?").arg(otherName, Bezeichnung(true)),
-    QStringLiteral("Die %1 Jobs, %2 Kontakte, %3 Verteilerzugehörigkeiten und %4 Ressorts werden übertragen und die "
-                   "Person %5 gelöscht.")
-      .arg(jobs)
-      .arg(contacts)
-      .arg(listEntries)
-      .arg(departments)
+    QStringLiteral("Die %1, %2, %3 und %4 werden übertragen und die Person %5 gelöscht.")
+      .arg(Grammatik::Counted(jobs, QStringLiteral("Job"), QStringLiteral("Jobs")))
+      .arg(Grammatik::Counted(contacts, QStringLiteral("Kontakt"), QStringLiteral("Kontakte")))
+      .arg(Grammatik::Counted(listEntries, QStringLiteral("Verteilerzugehörigkeit"),
+                              QStringLiteral("Verteilerzugehörigkeiten")))
+      .arg(Grammatik::Counted(departments, QStringLiteral("Ressort"), QStringLiteral("Ressorts")))
       .arg(otherName),
     false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen"));
   if (!merge)

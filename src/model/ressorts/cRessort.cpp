@@ -7,6 +7,7 @@
 #include "db/cRecordSet.h"
 #include "db/cUndoableSQLCommand.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/UIStuff.h"
 #include "model/AssignCommands.h"
 #include "model/RecordRights.h"
@@ -245,8 +246,8 @@ std::shared_ptr<cUndoableSQLCommand> cRessort::CreateUndoableAssignCommand(const
   if (doStatements.isEmpty())
     return nullptr;
   if (menuText.isEmpty())
-    menuText = QString::number(ids.Count()) + QStringLiteral(" Datensätze Ressort \"") + cModel::Bezeichnung(true) +
-               QStringLiteral("\" zuteilen widerrufen.");
+    menuText = Grammatik::Counted(ids.Count(), QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) +
+               QStringLiteral(" Ressort \"") + cModel::Bezeichnung(true) + QStringLiteral("\" zuteilen widerrufen.");
   return std::make_shared<cUndoableSQLCommand>(doStatements.join(QLatin1Char(';')),
                                                undoStatements.join(QLatin1Char(';')), menuText);
 }

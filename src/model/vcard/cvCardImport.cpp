@@ -8,6 +8,7 @@
 #include "db/ServerError.h"
 #include "db/cPGDatabase.h"
 #include "db/cSQLScript.h"
+#include "foundation/Grammatik.h"
 #include "model/vcard/cvCardSelection.h"
 
 #include <QSet>
@@ -112,9 +113,11 @@ std::vector<CardResult> run(const cSQLScript& script)
     nullptr, answers.failure->message + QStringLiteral("\nDer Import wurde nicht übernommen."), session->Host());
 }
 
-QString plural(qsizetype n, const char* one, const char* many)
+// The cards taken, as the sentence begins: "Der vCard-Eintrag wurde", "Die 3 vCard-Einträge wurden".
+QString cardsImported(int count)
 {
-  return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
+  return count == 1 ? QStringLiteral("Der vCard-Eintrag wurde")
+                    : QStringLiteral("Die %1 vCard-Einträge wurden").arg(count);
 }
 
 // The plain success text where every card made a person of its own and nothing is to be said;
@@ -151,17 +154,19 @@ QString resultMessage(const cvCardSelection& cards, const std::vector<CardResult
   foundPersons.subtract(newPersons);
   const int count = int(results.size());
   if (foundPersons.isEmpty() && lines.isEmpty())
-    return QStringLiteral("Die %1 vCard-Einträge wurden erfolgreich importiert.").arg(count);
-  QString message = notTaken
-                      ? QStringLiteral("Die %1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.")
-                      : QStringLiteral("Die %1 vCard-Einträge wurden importiert.");
-  message = message.arg(count) + QStringLiteral("\n%1 neu angelegt, %2 schon vorhanden.")
-                                   .arg(plural(newPersons.size(), "Person", "Personen"))
-                                   .arg(foundPersons.size());
+    return QStringLiteral("%1 erfolgreich importiert.").arg(cardsImported(count));
+  QString message =
+    notTaken ? QStringLiteral("%1 importiert; nicht alle Werte wurden übernommen.") : QStringLiteral("%1 importiert.");
+  message = message.arg(cardsImported(count)) +
+            QStringLiteral("\n%1 neu angelegt, %2 schon vorhanden.")
+              .arg(Grammatik::Counted(newPersons.size(), QStringLiteral("Person"), QStringLiteral("Personen")))
+              .arg(foundPersons.size());
   for (const QString& line : lines)
     message += u'\n' + line;
   if (unlisted > 0)
-    message += QStringLiteral("\n… und %1 weitere Einträge mit Hinweisen.").arg(unlisted);
+    message +=
+      QStringLiteral("\n… und %1 mit Hinweisen.")
+        .arg(Grammatik::Counted(unlisted, QStringLiteral("weiterer Eintrag"), QStringLiteral("weitere Einträge")));
   return message;
 }
 
@@ -176,7 +181,9 @@ Outcome Import(const QStringList& paths, const std::function<bool(const QString&
   if (!cards.ReadFailures().isEmpty()) {
     const QString question =
       cards.ReadFailures().join(u'\n') +
-      QStringLiteral("\n\nSollen die %1 gelesenen vCard-Einträge importiert werden?").arg(cards.Count());
+      (cards.Count() == 1
+         ? QStringLiteral("\n\nSoll der gelesene vCard-Eintrag importiert werden?")
+         : QStringLiteral("\n\nSollen die %1 gelesenen vCard-Einträge importiert werden?").arg(cards.Count()));
     if (cards.isEmpty() || !goOn || !goOn(question))
       return {};
   }

@@ -1,5 +1,6 @@
 #include "model/vcard/cvCardReader.h"
 
+#include "foundation/Grammatik.h"
 #include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "model/persons/PersonPhoto.h"
@@ -935,7 +936,8 @@ void Reader::finish()
     const QStringList& values = mUnplacedValues[label];
     QString item = label + u' ' + values.mid(0, kValuesShown).join(QStringLiteral(", "));
     if (values.size() > kValuesShown)
-      item += QStringLiteral(" und %1 weitere").arg(values.size() - kValuesShown);
+      item += QStringLiteral(" und %1").arg(
+        Grammatik::Counted(values.size() - kValuesShown, QStringLiteral("weiterer"), QStringLiteral("weitere")));
     named << item;
   }
   if (!named.isEmpty())

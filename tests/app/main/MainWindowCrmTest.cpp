@@ -766,7 +766,7 @@ TEST_F(MainWindowCrm, TheVCardExportShowsItsProgressAndAnAbortKeepsTheCardsMade)
   QFile written(dir.filePath("karten.vcf"));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll().count("BEGIN:VCARD"), 1);
-  EXPECT_TRUE(messages().contains("1 Einträge wurden in die Datei karten.vcf exportiert."))
+  EXPECT_TRUE(messages().contains("1 Eintrag wurde in die Datei karten.vcf exportiert."))
     << messages().join('|').toStdString();
 }
 

@@ -494,7 +494,7 @@ TEST_F(MainWindowMenus, TheRecipientsAreCleanedBeforeTheTemplateWindowOpens)
   ui->answerConfirm(Answer::Action);
   ui->answerConfirm(Answer::Action);
   window->HandleCommand("E-Mail in Relavo erstellen", nullptr);
-  EXPECT_EQ(confirmations(), (QStringList{"1 der ausgewählten Empfänger haben keine gültige E-Mailadresse.",
+  EXPECT_EQ(confirmations(), (QStringList{"1 der ausgewählten Empfänger hat keine gültige E-Mailadresse.",
                                           "Bei 2 Empfängern ist E-Mailadresse mehrfach aufgeführt."}));
   EXPECT_EQ(opened, QStringList{"template:4"});
 
@@ -512,6 +512,20 @@ TEST_F(MainWindowMenus, TheRecipientsAreCleanedBeforeTheTemplateWindowOpens)
   EXPECT_EQ(confirmations().back(), "Bei 4 Empfängern ist E-Mailadresse mehrfach aufgeführt.");
   EXPECT_TRUE(desktop->calls.isEmpty());
   EXPECT_EQ(opened.size(), 1);
+
+  // Nobody with an address: "weiter ohne die" says that nobody is left, and nothing opens.
+  for (const char* command : {"E-Mail in Relavo erstellen", "E-Mail in Standardmailprogramm erstellen"}) {
+    SCOPED_TRACE(command);
+    fillPersons({94804});
+    const QStringList before = messages();
+    ui->answerConfirm(Answer::Action);
+    window->HandleCommand(command, nullptr);
+    EXPECT_EQ(confirmations().back(), "1 der ausgewählten Empfänger hat keine gültige E-Mailadresse.");
+    EXPECT_EQ(messages().mid(before.size()),
+              QStringList{"Ohne sie bleibt kein Empfänger übrig. Es wird keine E-Mail erstellt."});
+    EXPECT_TRUE(desktop->calls.isEmpty());
+    EXPECT_EQ(opened.size(), 1);
+  }
 }
 
 TEST_F(MainWindowMenus, TheMailProgramGetsAnEncodedAddressAndTheHistoryItsEntries)

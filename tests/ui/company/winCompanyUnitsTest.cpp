@@ -436,7 +436,7 @@ TEST_F(winCompanyUnits, TheLastLocationStaysAndARemovalIsConfirmedWithWhatGoesWi
   ASSERT_FALSE(mUi->confirmations().empty());
   EXPECT_EQ(mUi->confirmations().back().message, "Soll Abteilung Vertrieb gelöscht werden?");
   EXPECT_EQ(mUi->confirmations().back().explanation,
-            "Mit ihr werden 1 Untereinheiten und 1 Jobs gelöscht, sobald die Firma gesichert wird.");
+            "Mit ihr werden 1 Untereinheit und 1 Job gelöscht, sobald die Firma gesichert wird.");
   EXPECT_TRUE(mUi->confirmations().back().destroys) << "Return keeps";
   EXPECT_EQ(window->LB_companyunits()->ListCount(), 3) << "declined";
   mUi->answerConfirm(Answer::Action);

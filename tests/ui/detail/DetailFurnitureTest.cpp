@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -298,6 +299,62 @@ TEST_F(Furniture, AbortingAsksAndStopsTheWorkerOnce)
   EXPECT_EQ(worker.aborts, 1);
   EXPECT_TRUE(sheet.didUserAbort());
   EXPECT_FALSE(sheet.isVisible());
+}
+
+// The abort question holds its worker while it stands and asks about its window's work alone: a
+// window that closes, by itself or with its parent, while the question stands takes the question
+// with it, and the worker is not stopped but goes on.
+TEST_F(Furniture, TheAbortQuestionHoldsItsWorkerAndGoesWithItsWindow)
+{
+  const ScopedUserInterfaceService gui(std::make_shared<GuiUserInterfaceService>());
+  class HeldWorker : public IF_Abortable
+  {
+  public:
+    void Abort() override { ++aborts; }
+    void AbortQuestionStands(bool standing) override { told << standing; }
+    int aborts = 0;
+    QList<bool> told;
+  };
+  {
+    HeldWorker worker;
+    winProgress progress;
+    progress.Init("Versende...", 5, true, nullptr, &worker);
+    ModalDialogDriver::answerNext([&](QWidget* question) {
+      EXPECT_EQ(worker.told, QList<bool>{true}) << "held while the question stands";
+      ModalDialogDriver::button(question, "nicht abrechen")->click();
+    });
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_EQ(worker.told, (QList<bool>{true, false}));
+    EXPECT_EQ(worker.aborts, 0);
+    EXPECT_TRUE(progress.isVisible());
+  }
+  enum class Ends { Closed, ClosedAndDeleted, WithItsParent };
+  for (const Ends ends : {Ends::Closed, Ends::ClosedAndDeleted, Ends::WithItsParent}) {
+    SCOPED_TRACE(int(ends));
+    HeldWorker worker;
+    auto* parent = new QWidget;
+    parent->show();
+    const QPointer<winProgress> progress = new winProgress(parent);
+    progress->setAttribute(Qt::WA_DeleteOnClose, ends == Ends::ClosedAndDeleted);
+    progress->Init("Versende...", 5, true, parent, &worker);
+    QPointer<QWidget> asked;
+    ModalDialogDriver::answerNext([&](QWidget* question) {
+      asked = question;
+      EXPECT_EQ(question->parentWidget(), progress.data()) << "the question belongs to the window";
+      if (ends == Ends::WithItsParent)
+        delete parent;
+      else
+        progress->Close();
+    });
+    progress->PB_Abort->click();
+    EXPECT_TRUE(!asked || !asked->isVisible()) << "the question outlived its window";
+    EXPECT_EQ(worker.aborts, 0);
+    EXPECT_EQ(worker.told, (QList<bool>{true, false}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(progress.isNull(), ends != Ends::Closed);
+    if (ends != Ends::WithItsParent)
+      delete parent;
+  }
 }
 
 TEST_F(Furniture, TheBusyIndicatorShowsWhileTheTimerRuns)

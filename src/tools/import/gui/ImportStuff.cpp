@@ -1,5 +1,6 @@
 #include "tools/import/gui/ImportStuff.h"
 
+#include "foundation/Grammatik.h"
 #include "tools/import/ImportFields.h"
 #include "tools/import/ImportValues.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -15,11 +16,6 @@ namespace {
 
 // The most rows a message lists by number; the rest are counted.
 constexpr int kListedRows = 15;
-
-QString plural(qsizetype n, const char* one, const char* many)
-{
-  return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
-}
 
 // The rows a message lists, in their order: the kListedRows of the lowest rank, the earlier row
 // first among equals.
@@ -165,21 +161,23 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
                       : QStringLiteral("Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.");
   message += QStringLiteral("\n%1 von %2 importiert: %3 neu angelegt, %4 schon vorhanden.")
                .arg(imported)
-               .arg(plural(rows, "Zeile", "Zeilen"))
-               .arg(plural(newPersons.size(), "Person", "Personen"))
+               .arg(Grammatik::Counted(rows, QStringLiteral("Zeile"), QStringLiteral("Zeilen")))
+               .arg(Grammatik::Counted(newPersons.size(), QStringLiteral("Person"), QStringLiteral("Personen")))
                .arg(foundPersons.size());
   if (!newCompanies.isEmpty() || !foundCompanies.isEmpty())
     message += QStringLiteral(" %1 neu angelegt, %2 schon vorhanden.")
-                 .arg(plural(newCompanies.size(), "Firma", "Firmen"))
+                 .arg(Grammatik::Counted(newCompanies.size(), QStringLiteral("Firma"), QStringLiteral("Firmen")))
                  .arg(foundCompanies.size());
   if (skipped > 0)
-    message += QStringLiteral("\n%1 nicht importiert, wie gewünscht.").arg(plural(skipped, "Zeile", "Zeilen"));
+    message += QStringLiteral("\n%1 nicht importiert, wie gewünscht.")
+                 .arg(Grammatik::Counted(skipped, QStringLiteral("Zeile"), QStringLiteral("Zeilen")));
   const std::vector<int> listed = rowsToList(rank);
   for (const int row : listed)
     message += QStringLiteral("\nZeile %1: %2").arg(row).arg(notes[row].join(u' '));
   const qsizetype unlisted = qsizetype(notes.size()) - qsizetype(listed.size());
   if (unlisted > 0)
-    message += QStringLiteral("\n… und %1 weitere Zeilen mit Hinweisen (markiert).").arg(unlisted);
+    message += QStringLiteral("\n… und %1 mit Hinweisen (markiert).")
+                 .arg(Grammatik::Counted(unlisted, QStringLiteral("weitere Zeile"), QStringLiteral("weitere Zeilen")));
   return message;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/Grammatik.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -183,7 +184,9 @@ void winImport::TB_Import1_Action(const QString& itemName)
     if (!rows)
       return;
     const QString question =
-      QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?").arg(rows->size());
+      rows->size() == 1
+        ? QStringLiteral("Soll der Datensatz jetzt wirklich importiert werden?")
+        : QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?").arg(rows->size());
     if (!UIStuff::gConfirm(question, QString(), false, QStringLiteral("Importieren"), QStringLiteral("Abbrechen"),
                            this))
       return;
@@ -208,7 +211,9 @@ void winImport::TB_Import1_DropDownMenuAction(const QString& entry)
 
 void winImport::UpdateNumOfRowsDisplay()
 {
-  ST_NumOfRecords->setText(QString::number(LB_Importdata->ListCount()) + QStringLiteral(" Zeilen geladen."));
+  ST_NumOfRecords->setText(
+    Grammatik::Counted(LB_Importdata->ListCount(), QStringLiteral("Zeile"), QStringLiteral("Zeilen")) +
+    QStringLiteral(" geladen."));
 }
 
 // ---- the sheet -------------------------------------------------------------------------------

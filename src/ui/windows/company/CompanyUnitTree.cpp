@@ -3,6 +3,7 @@
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/Grammatik.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
@@ -340,8 +341,11 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
   const QPointer<QWidget> alive(mWindow);
   if (!UIStuff::gConfirmDestruction(
         QStringLiteral("Soll ") + unit->BezeichnungWithType() + QStringLiteral(" gelöscht werden?"),
-        QStringLiteral("Mit ihr werden ") + counted(qint64(below.size())) + QStringLiteral(" Untereinheiten und ") +
-          counted(jobs) + QStringLiteral(" Jobs gelöscht, sobald die Firma gesichert wird."),
+        QStringLiteral("Mit ihr werden ") + counted(qint64(below.size())) +
+          Grammatik::ForCount(qint64(below.size()), QStringLiteral(" Untereinheit und "),
+                              QStringLiteral(" Untereinheiten und ")) +
+          counted(jobs) + Grammatik::ForCount(jobs, QStringLiteral(" Job"), QStringLiteral(" Jobs")) +
+          QStringLiteral(" gelöscht, sobald die Firma gesichert wird."),
         false, QStringLiteral("Löschen"), QStringLiteral("Abbrechen"), mWindow) ||
       !alive)
     return;

@@ -42,6 +42,9 @@ winProgress::winProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
 
 winProgress::~winProgress()
 {
+  // A question that stood goes with the window: the worker goes on.
+  if (mAsking)
+    HoldWorker(false);
   if (mListed)
     WindowExtensions::UnregisterFromAlllWindowsMenus(this);
 }
@@ -53,6 +56,8 @@ void winProgress::Init(const QString& message, qint64 maximum, bool abortable, Q
   mIsBig = false;
   if (abortable) {
     mAbortable = abortObject;
+    mAbortableObject = dynamic_cast<QObject*>(abortObject);
+    mAbortableIsObject = mAbortableObject != nullptr;
     SetBig();
   }
   PB_Abort->setVisible(abortable);
@@ -126,11 +131,39 @@ void winProgress::Close()
   QDialog::close();
 }
 
+IF_Abortable* winProgress::Worker() const { return mAbortableIsObject && !mAbortableObject ? nullptr : mAbortable; }
+
+void winProgress::HoldWorker(bool standing)
+{
+  mAsking = standing;
+  if (IF_Abortable* worker = Worker())
+    worker->AbortQuestionStands(standing);
+}
+
 void winProgress::PB_Abort_Action()
 {
-  if (!UIStuff::gConfirmDestruction(QStringLiteral("Soll der Vorgang wirklich abgebrochen werden?"), QString(), false,
-                                    QStringLiteral("Abbrechen"), QStringLiteral("nicht abrechen"), nullptr))
+  if (mAsking || mClosed)
     return;
+  const QPointer<winProgress> alive(this);
+  HoldWorker(true);
+  const bool abort =
+    UIStuff::gConfirmDestruction(QStringLiteral("Soll der Vorgang wirklich abgebrochen werden?"), QString(), false,
+                                 QStringLiteral("Abbrechen"), QStringLiteral("nicht abrechen"), this);
+  // The work ended meanwhile and took the window with it, or closed it: there is nothing left to
+  // stop.
+  if (!alive)
+    return;
+  if (mDeleteAfterQuestion) {
+    deleteLater();
+    return;
+  }
+  if (!abort || mClosed) {
+    if (mAsking)
+      HoldWorker(false);
+    return;
+  }
+  // The worker wakes to the abort itself, never to a moment of going on.
+  mAsking = false;
   Aborted();
 }
 
@@ -142,8 +175,8 @@ void winProgress::Aborted()
 
 void winProgress::StopWorker()
 {
-  if (mAbortable)
-    mAbortable->Abort();
+  if (IF_Abortable* worker = Worker())
+    worker->Abort();
   mAborted = true;
 }
 
@@ -164,6 +197,17 @@ void winProgress::showEvent(QShowEvent* event)
 void winProgress::closeEvent(QCloseEvent* event)
 {
   mClosed = true;
+  if (mAsking) {
+    if (testAttribute(Qt::WA_DeleteOnClose)) {
+      setAttribute(Qt::WA_DeleteOnClose, false);
+      mDeleteAfterQuestion = true;
+    }
+    // The abort question asks about this window's work: it ends with it, unanswered.
+    for (QDialog* question : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+      if (question->isVisible())
+        question->reject();
+    HoldWorker(false);
+  }
   if (mListed) {
     WindowExtensions::UnregisterFromAlllWindowsMenus(this);
     mListed = false;

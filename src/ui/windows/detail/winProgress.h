@@ -3,6 +3,7 @@
 #include "foundation/IF_winProgress.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class AnchorLayout;
 class QLabel;
@@ -48,7 +49,9 @@ public:
   QPushButton* PB_Abort = nullptr;
 
 protected:
-  // The abort button, or Escape while it is shown: asks, then stops the work.
+  // The abort button, or Escape while it is shown: asks, then stops the work. The worker holds
+  // while the question stands; the question goes with this window, and one answered after the
+  // window closed answers nothing.
   void PB_Abort_Action();
   // Stops the worker and remembers the abort; the floating window hides first, the sheet last.
   virtual void Aborted();
@@ -59,9 +62,20 @@ protected:
 
 private:
   void ShowBar();
+  // The worker given to Init, while it exists: one that is an object is asked whether it still is.
+  IF_Abortable* Worker() const;
+  // Tells the worker whether the abort question stands.
+  void HoldWorker(bool standing);
 
   AnchorLayout* mLayout = nullptr;
   IF_Abortable* mAbortable = nullptr;
+  QPointer<QObject> mAbortableObject;
+  bool mAbortableIsObject = false;
+  // The abort question stands, and the worker was told so.
+  bool mAsking = false;
+  // Closed while the question stood, by one that deletes it on close: deleted once the question
+  // has returned, not under it.
+  bool mDeleteAfterQuestion = false;
   qint64 mMaximum = 100;
   qint64 mValue = 0;
   bool mIsBig = false;

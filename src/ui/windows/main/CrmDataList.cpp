@@ -75,6 +75,15 @@ const struct
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
 
+// The menu item for the memberships of the selected records or of the clipboard: "Alle 3
+// Verteilerzugehörigkeiten kopieren", "Die Verteilerzugehörigkeit kopieren".
+QString membershipsItem(int count, const QString& action)
+{
+  return (count == 1 ? QStringLiteral("Die Verteilerzugehörigkeit ")
+                     : QStringLiteral("Alle %1 Verteilerzugehörigkeiten ").arg(count)) +
+         action;
+}
+
 // An item whose command nothing answers yet would do nothing when chosen: it is shown disabled,
 // and so is a submenu with nothing left to choose. Items the list answers itself (open, delete,
 // rename, information) name no command and stay.
@@ -643,14 +652,13 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
   add(menu, NamedPictures::pic_iCal16(), QStringLiteral("Aufgabe im Kalender erstellen..."),
       QStringLiteral("createTask"));
   if (const int memberships = SelectedRecordsVerteilerIDs().Count(); memberships > 0) {
-    add(menu, NamedPictures::pic_Cut16(),
-        QStringLiteral("Alle %1 Verteilerzugehörigkeiten ausschneiden").arg(memberships),
+    add(menu, NamedPictures::pic_Cut16(), membershipsItem(memberships, QStringLiteral("ausschneiden")),
         QStringLiteral("cutverteiler"));
-    add(menu, NamedPictures::pic_copy16(), QStringLiteral("Alle %1 Verteilerzugehörigkeiten kopieren").arg(memberships),
+    add(menu, NamedPictures::pic_copy16(), membershipsItem(memberships, QStringLiteral("kopieren")),
         QStringLiteral("copyverteiler"));
   }
   if (const int clipped = ClippedVerteilerIDs().Count(); clipped > 0)
-    add(menu, NamedPictures::pic_paste16(), QStringLiteral("Alle %1 Verteilerzugehörigkeiten einfügen").arg(clipped),
+    add(menu, NamedPictures::pic_paste16(), membershipsItem(clipped, QStringLiteral("einfügen")),
         QStringLiteral("pasteverteiler"));
   if (isTable(record->TableName(), "jobs") || isTable(record->TableName(), "personen")) {
     // Administrators' work is offered to administrators only.

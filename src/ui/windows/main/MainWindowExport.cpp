@@ -3,6 +3,7 @@
 #include "db/cRecordSetExportTask.h"
 #include "foundation/FileTypes.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/Grammatik.h"
 #include "foundation/UIStuff.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "platform/gui/MenuItem.h"
@@ -25,7 +26,11 @@ namespace {
 
 const QString kExportButton = QStringLiteral("Exportieren");
 
-QString exportTitle(qint64 count) { return QString::number(count) + QStringLiteral(" Datensätze exportieren"); }
+QString exportTitle(qint64 count)
+{
+  return Grammatik::Counted(count, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) +
+         QStringLiteral(" exportieren");
+}
 
 }  // namespace
 

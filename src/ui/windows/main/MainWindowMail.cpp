@@ -4,6 +4,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/Grammatik.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -77,6 +78,12 @@ void MainWindowMail::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>
       if (askAbout(message, action)) {
         if (strip)
           strip();
+        // Nobody left to write to: said, rather than a command that silently does nothing.
+        if (recipients->Count() == 0) {
+          UIStuff::gMessage(QStringLiteral("Ohne sie bleibt kein Empfänger übrig. Es wird keine E-Mail erstellt."),
+                            QString(), QStringLiteral("Ok"));
+          recipients.reset();
+        }
         return;
       }
       mHost.DataListbox()->SelectRows(offending());
@@ -84,23 +91,26 @@ void MainWindowMail::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>
     };
     check(
       recipients->NumOfEMailAddressLess(),
-      QString::number(recipients->NumOfEMailAddressLess()) +
-        QStringLiteral(" der ausgewählten Empfänger haben keine gültige E-Mailadresse."),
+      QString::number(recipients->NumOfEMailAddressLess()) + QStringLiteral(" der ausgewählten Empfänger ") +
+        Grammatik::ForCount(recipients->NumOfEMailAddressLess(), QStringLiteral("hat"), QStringLiteral("haben")) +
+        QStringLiteral(" keine gültige E-Mailadresse."),
       kGoOnWithout, [&] { return recipients->getEmailAddressLessModelIds(); },
       [&] { recipients->StripKPsWithBadEmails(); });
     if (recipients) {
       const cModelIDSelection withoutSalutation = recipients->getBriefanredeLessModelIds();
       check(
         withoutSalutation.Count(),
-        QString::number(withoutSalutation.Count()) +
-          QStringLiteral(" der ausgewählten Empfänger haben keine Briefanrede."),
+        QString::number(withoutSalutation.Count()) + QStringLiteral(" der ausgewählten Empfänger ") +
+          Grammatik::ForCount(withoutSalutation.Count(), QStringLiteral("hat"), QStringLiteral("haben")) +
+          QStringLiteral(" keine Briefanrede."),
         kGoOnWithout, [&] { return withoutSalutation; }, [&] { recipients->RemoveModelIDs(&withoutSalutation); });
     }
     if (recipients)
       check(
         recipients->NumOfInactive(),
-        QString::number(recipients->NumOfInactive()) +
-          QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
+        QString::number(recipients->NumOfInactive()) + QStringLiteral(" der ausgewählten Empfänger ") +
+          Grammatik::ForCount(recipients->NumOfInactive(), QStringLiteral("wird"), QStringLiteral("werden")) +
+          QStringLiteral(" als inaktiv geführt."),
         kGoOnWithout, [&] { return recipients->getInActiveModelIds(); }, [&] { recipients->StripInactive(); });
     if (recipients) {
       // Every recipient whose address another one has too: two pairs are four, not three.
@@ -179,7 +189,9 @@ void MainWindowMail::HandleMailToRequest(const std::shared_ptr<cContactPartnerSe
                       QString(), QStringLiteral("Ok"));
     return;
   }
-  if (!UIStuff::gConfirm(QStringLiteral("Sollen für die ") + QString::number(recipients->Count()) +
+  if (!UIStuff::gConfirm(QStringLiteral("Sollen für ") +
+                           Grammatik::ForCount(recipients->Count(), QStringLiteral("den "), QStringLiteral("die ")) +
+                           QString::number(recipients->Count()) +
                            QStringLiteral(" Empfänger Einträge in der Kontakthistorie generiert werden?"),
                          QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen")))
     return;
