@@ -61,14 +61,14 @@ protected:
   static bool isAbortQuestion(const UserInterfaceService::Confirmation& question)
   {
     return question.message == "Soll der Vorgang wirklich abgebrochen werden?" &&
-           question.actionCaption == "Abbrechen" && question.alternateCaption == "nicht abrechen" && question.destroys;
+           question.actionCaption == "Abbrechen" && question.alternateCaption == "nicht abbrechen" && question.destroys;
   }
 };
 
 const QList<qint64> kFive{5002, 5003, 5004, 5005, 5006};
 
 // Escape during the second mail: it is answered and stamped, then nothing more goes while the
-// question stands, and the server holds no claim of the send. "nicht abrechen" sends the other
+// question stands, and the server holds no claim of the send. "nicht abbrechen" sends the other
 // three, "Abbrechen" none of them, leaving them unsent and nobody uncertain.
 TEST_F(AbortQuestion, TheSendHoldsBeforeItsNextMailWhileTheQuestionStands)
 {

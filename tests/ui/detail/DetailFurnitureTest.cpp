@@ -259,7 +259,7 @@ TEST_F(Furniture, AbortingAsksAndStopsTheWorkerOnce)
     const auto question = ui->confirmations().front();
     EXPECT_EQ(question.message, "Soll der Vorgang wirklich abgebrochen werden?");
     EXPECT_EQ(question.actionCaption, "Abbrechen");
-    EXPECT_EQ(question.alternateCaption, "nicht abrechen");
+    EXPECT_EQ(question.alternateCaption, "nicht abbrechen");
     EXPECT_FALSE(question.showCancelButton);
     EXPECT_FALSE(progress.didUserAbort());
     EXPECT_EQ(worker.aborts, 0);
@@ -321,7 +321,7 @@ TEST_F(Furniture, TheAbortQuestionHoldsItsWorkerAndGoesWithItsWindow)
     progress.Init("Versende...", 5, true, nullptr, &worker);
     ModalDialogDriver::answerNext([&](QWidget* question) {
       EXPECT_EQ(worker.told, QList<bool>{true}) << "held while the question stands";
-      ModalDialogDriver::button(question, "nicht abrechen")->click();
+      ModalDialogDriver::button(question, "nicht abbrechen")->click();
     });
     QTest::keyClick(&progress, Qt::Key_Escape);
     EXPECT_EQ(worker.told, (QList<bool>{true, false}));

@@ -148,7 +148,7 @@ void winProgress::PB_Abort_Action()
   HoldWorker(true);
   const bool abort =
     UIStuff::gConfirmDestruction(QStringLiteral("Soll der Vorgang wirklich abgebrochen werden?"), QString(), false,
-                                 QStringLiteral("Abbrechen"), QStringLiteral("nicht abrechen"), this);
+                                 QStringLiteral("Abbrechen"), QStringLiteral("nicht abbrechen"), this);
   // The work ended meanwhile and took the window with it, or closed it: there is nothing left to
   // stop.
   if (!alive)
