@@ -102,6 +102,14 @@ TEST_F(AbortQuestion, TheSendHoldsBeforeItsNextMailWhileTheQuestionStands)
       EXPECT_TRUE(WaitingThreads::UntilNewThreadsWait(before)) << "a thread of the send still works";
       EXPECT_EQ(mServer.dataReceived(), 2);
       EXPECT_EQ(mServer.mails().size(), 2);
+      // The second mail's sent time and the claims' end reach the server beside the send, on the
+      // query thread, a moment after the send has come to hold.
+      EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+          return sentPersons(sending).count(',') + 1 == 2 &&
+                 plainValue("select count(*) from contacts_sendclaims") == "0";
+        },
+        60000));
       EXPECT_EQ(sentPersons(sending).count(',') + 1, 2);
       EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0") << "a held send keeps nothing claimed";
       return c.answer;
