@@ -465,3 +465,24 @@ CREATE TRIGGER trg_documents_delete BEFORE DELETE ON documents
 ALTER TABLE documents ENABLE ROW LEVEL SECURITY;
 CREATE POLICY documents_private ON documents AS RESTRICTIVE
   USING (public.f_documents_refusal(id, 'read') IS NULL);
+
+-- The rule of contacts' rights_update that lets whoever may change a mailing change its delivery
+-- records holds for the mailing a record leaves as for the one it comes into: the policy sees only
+-- the new row, so a record moved into the caller's own mailing would be a road to any record. A
+-- record changes its mailing only where the caller may change the record itself or the mailing it
+-- was in.
+CREATE FUNCTION f_trg_contacts_mailing_moved() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF NOT coalesce(public.f_rights_may_change('public.contacts', OLD.id), false)
+     AND NOT (OLD.emailsendings_id IS NOT NULL
+              AND coalesce(public.f_rights_may_change('public.emailsendings', OLD.emailsendings_id), false)) THEN
+    PERFORM public.f_rights_refuse('update', 'contacts');
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_contacts_mailing_moved BEFORE UPDATE OF emailsendings_id ON contacts
+  FOR EACH ROW WHEN (NEW.emailsendings_id IS DISTINCT FROM OLD.emailsendings_id AND current_user <> 'relavo_admin')
+  EXECUTE FUNCTION f_trg_contacts_mailing_moved();

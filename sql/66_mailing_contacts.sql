@@ -227,7 +227,8 @@ BEGIN
   IF cardinality(v_loose) + cardinality(v_unsent) + cardinality(v_unanswered) > 0 THEN
     v_dead := public.f_sendclaims_settle(p_emailsendings_id, p_run, v_start, v_ids, v_loose, v_loose_at, v_unsent,
                                          v_unanswered);
-    v_looked := true;
+    -- It looks for them only where it has sent times of no claim to write.
+    v_looked := cardinality(v_loose) > 0;
   END IF;
   IF cardinality(v_ids) > 0 THEN
     -- The new claims go in first, in the order of their records, as every send's do: two sends

@@ -214,6 +214,47 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   EXPECT_EQ(uncertain(), "3");
 }
 
+// A claim that also tells what became of the run's own mails takes back an ended run's claims of
+// the records it asks for, whatever it tells: one unsent, one without an answer.
+TEST_F(SendClaims, AClaimThatTellsItsOwnOutcomesStillTakesBackAnEndedRun)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  const PgConnPtr bert = as("claim_bert");
+  const struct
+  {
+    const char* told;
+    QString arguments;
+    QString reasons;
+  } cases[] = {
+    {"unsent", "'{}', '{}', '{}', " + ids({4}), "2:cutoff,3:cutoff"},
+    {"unanswered", "'{}', '{}', '{}', '{}', " + ids({4}), "2:cutoff,3:cutoff,4:unanswered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    sqlValue(admin.get(),
+             QStringLiteral("delete from contacts_sendclaims; update contacts set datetimesentonat = null, "
+                            "deliveryuncertainat = null, deliveryuncertainreason = null where "
+                            "emailsendings_id = %1")
+               .arg(kMailing));
+    {
+      PgConnPtr anna = as("claim_anna");
+      EXPECT_EQ(claim(anna.get(), kRunA, ids({2, 3})), "2:mine 3:mine");
+      const int pid = PQbackendPID(anna.get());
+      anna.reset();
+      waitUntilGone(pid);
+    }
+    EXPECT_EQ(claim(bert.get(), kRunB, ids({4})), "4:mine");
+    EXPECT_EQ(sqlValue(bert.get(), QStringLiteral("select string_agg((contact - %1 + 1) || ':' || claim, ' ' order by "
+                                                  "contact) from f_emailsendings_claim(%2, '%3', %4, %5)")
+                                     .arg(kFirstRecord)
+                                     .arg(kMailing)
+                                     .arg(kRunB, ids({2}), c.arguments)),
+              "2:uncertain");
+    EXPECT_EQ(reasons(), c.reasons);
+    EXPECT_EQ(claimed(), "");
+  }
+}
+
 // Taking back the claims of a send that ended, before the questions of the next one, is the
 // business of whoever may change the mailing: a read-only login, and one that may change only its
 // own records, are refused on another's mailing at once, also inside a transaction of their own,
@@ -735,6 +776,50 @@ TEST_F(SendClaims, WhoMaySetASentTimeIsWhoMayChangeTheMailingOnBothRoads)
     EXPECT_EQ(claimed.sqlState, c.may ? "" : "42501") << claimed.message.toStdString();
     EXPECT_EQ(sentTime(c.record), c.may ? at : "-");
     sqlValue(admin.get(), "update contacts set datetimesentonat = null where id = " + QString::number(c.record));
+  }
+
+  // Moving a record into its own mailing is no road to a record it may not change, by the same
+  // statement or in a transaction that makes the mailing; its own records it moves.
+  sqlValue(as("claim_anna").get(),
+           "insert into contacts (id, contacttype_id, to_table, personen_id, notiz) "
+           "values (95193, 6, 'personen', 95002, 'vorher')");
+  sqlValue(own.get(),
+           "insert into contacts (id, contacttype_id, to_table, personen_id, notiz) "
+           "values (95194, 6, 'personen', 95001, 'vorher')");
+  const struct
+  {
+    const char* what;
+    QString statement;
+    int record;
+    bool may;
+  } moves[] = {
+    {"a colleague's plain contact", "update contacts set notiz = 'nachher', emailsendings_id = 95103 where id = 95193",
+     95193, false},
+    {"a colleague's plain contact, into a mailing made for it",
+     "begin; insert into emailtemplates (id, subject) values (95104, 'Neu'); insert into emailsendings (id, "
+     "emailtemplate_id) values (95104, 95104); update contacts set notiz = 'nachher', emailsendings_id = 95104 "
+     "where id = 95193; commit",
+     95193, false},
+    {"a record of a colleague's mailing",
+     QStringLiteral("update contacts set notiz = 'nachher', emailsendings_id = 95103 where id = %1").arg(kFirstRecord),
+     kFirstRecord, false},
+    {"its own plain contact", "update contacts set notiz = 'nachher', emailsendings_id = 95103 where id = 95194", 95194,
+     true},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    const QString before = sqlValue(admin.get(),
+                                    "select coalesce(notiz, '-') || '|' || "
+                                    "coalesce(emailsendings_id::text, '-') from contacts where id = " +
+                                      QString::number(m.record));
+    const SqlOutcome moved = trySql(own.get(), m.statement);
+    EXPECT_EQ(moved.sqlState, m.may ? "" : "42501") << moved.message.toStdString();
+    trySql(own.get(), "rollback");
+    EXPECT_EQ(sqlValue(admin.get(),
+                       "select coalesce(notiz, '-') || '|' || coalesce(emailsendings_id::text, '-') "
+                       "from contacts where id = " +
+                         QString::number(m.record)),
+              m.may ? QStringLiteral("nachher|95103") : before);
   }
 }
 
