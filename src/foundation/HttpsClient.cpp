@@ -1,15 +1,18 @@
 #include "foundation/HttpsClient.h"
 
+#include "foundation/FileWriteFailure.h"
 #include "foundation/TransferFailure.h"
 #include "foundation/WebServiceSettings.h"
 
 #include <QElapsedTimer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +41,8 @@ struct Transfer
   QElapsedTimer sinceData;
   qint64 lastReceived = -1;
   bool stalled = false;
+  // The errno of the sink's failed write.
+  int sinkError = 0;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self)
@@ -49,7 +54,11 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self)
     return n;
   }
   // Less than was given ends the transfer with a write error.
-  return t->request.sink->write(data, static_cast<qint64>(n)) == static_cast<qint64>(n) ? n : 0;
+  errno = 0;
+  if (t->request.sink->write(data, static_cast<qint64>(n)) == static_cast<qint64>(n))
+    return n;
+  t->sinkError = errno;
+  return 0;
 }
 
 // Headers of every response arrive here; a new status line starts a new set, so that after an
@@ -233,6 +242,19 @@ HttpsResponse HttpsClient::perform(const Request& request)
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   // Said in German from the code: libcurl's own text is English.
   response.errorText = TransferFailure::Reason(response.curlCode, peer, transfer.stalled ? request.stalledSeconds : 0);
+  // A file that could not be written is told as any file is: its name and why.
+  if (response.curlCode == CURLE_WRITE_ERROR)
+    if (const auto* file = qobject_cast<const QFileDevice*>(request.sink))
+      response.errorText = FileWriteFailure::Message(file->fileName(), transfer.sinkError, false);
+  return response;
+}
+
+HttpsResponse HttpsClient::unwritable(const QString& path, int error)
+{
+  HttpsResponse response;
+  response.curlCode = CURLE_WRITE_ERROR;
+  response.failure = HttpsResponse::Failure::Other;
+  response.errorText = FileWriteFailure::Message(path, error, false);
   return response;
 }
 

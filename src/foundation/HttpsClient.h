@@ -68,6 +68,8 @@ public:
   };
 
   static HttpsResponse perform(const Request& request);
+  // The answer of a download whose file could not be opened (error: the errno of the open).
+  static HttpsResponse unwritable(const QString& path, int error);
 
   // Whether the installation lets a request go to this address: https, or http when allowed.
   static bool isAllowedAddress(const QString& url);

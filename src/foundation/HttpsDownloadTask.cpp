@@ -1,12 +1,13 @@
 #include "foundation/HttpsDownloadTask.h"
 
 #include "foundation/ExceptionHelpers.h"
-#include "foundation/TransferFailure.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <curl/curl.h>
+
+#include <cerrno>
 
 namespace {
 // Progress reports are thinned out so that a fast download does not flood the main thread.
@@ -22,9 +23,9 @@ HttpsDownloadTask::~HttpsDownloadTask() { KillAndWait(); }
 void HttpsDownloadTask::Run()
 {
   QFile file(mFilePath);
+  errno = 0;
   if (!mFilePath.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    mResponse.curlCode = CURLE_WRITE_ERROR;
-    mResponse.errorText = TransferFailure::Reason(mResponse.curlCode, {});
+    mResponse = HttpsClient::unwritable(mFilePath, errno);
     return;
   }
   QElapsedTimer sinceReport;

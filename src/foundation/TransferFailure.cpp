@@ -1,5 +1,7 @@
 #include "foundation/TransferFailure.h"
 
+#include "foundation/Grammatik.h"
+
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -53,8 +55,8 @@ QString Reason(int curlCode, const Peer& peer, int stalledSeconds)
     return unreachable + QStringLiteral("der Proxy-Server lässt die Verbindung nicht zu.");
   case CURLE_OPERATION_TIMEDOUT:
     if (stalledSeconds > 0)
-      return who + QStringLiteral(" hat %1 Sekunden lang nichts geschickt; die Übertragung wurde aufgegeben.")
-                     .arg(stalledSeconds);
+      return who + QStringLiteral(" hat %1 lang nichts geschickt; die Übertragung wurde aufgegeben.")
+                     .arg(Grammatik::Counted(stalledSeconds, QStringLiteral("Sekunde"), QStringLiteral("Sekunden")));
     return who + QStringLiteral(" antwortet nicht rechtzeitig.");
   case CURLE_WEIRD_SERVER_REPLY:
   case CURLE_BAD_CONTENT_ENCODING:

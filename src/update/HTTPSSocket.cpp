@@ -2,7 +2,6 @@
 
 #include "foundation/HttpsClient.h"
 #include "foundation/HttpsDownloadTask.h"
-#include "foundation/TransferFailure.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace Updater {
@@ -93,12 +93,9 @@ HTTPSSocket::Answer HTTPSSocket::request(const QString& method, const QString& u
     if (filePath.isEmpty())
       return HttpsClient::perform(request);
     file.close();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      HttpsResponse unwritable;
-      unwritable.curlCode = CURLE_WRITE_ERROR;
-      unwritable.errorText = TransferFailure::Reason(unwritable.curlCode, {});
-      return unwritable;
-    }
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return HttpsClient::unwritable(filePath, errno);
     request.sink = &file;
     HttpsResponse response = HttpsClient::perform(request);
     file.close();

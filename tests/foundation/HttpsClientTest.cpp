@@ -2,12 +2,16 @@
 #include "HttpsTestServer.h"
 #include "TestSigningKey.h"
 #include "foundation/HttpsClient.h"
+#include "foundation/HttpsDownloadTask.h"
 #include "foundation/SignedDocument.h"
 #include "foundation/TransferFailure.h"
 #include "foundation/WebServiceSettings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <curl/curl.h>
 
@@ -161,12 +165,47 @@ TEST_F(WebClient, AFailedExchangeIsToldInGermanNotInTheTransferLibrarysWords)
   }
 }
 
+// A download whose file cannot be written names the file and says why, as any file that cannot be
+// written does: one that cannot be made, and one whose disk fills as the data comes.
+TEST_F(WebClient, ADownloadWhoseFileCannotBeWrittenNamesItAndWhy)
+{
+  server.route("/doc", {{"body", QString(64 * 1024, u'x')}});
+  QTemporaryDir folder;
+  HttpsClient::Request request;
+  request.url = server.httpsUrl("/doc");
+  request.stalledSeconds = 5;
+
+  HttpsDownloadTask download(request, folder.filePath("fehlt/karte.png"));
+  QSignalSpy failed(&download, &HttpsDownloadTask::failed);
+  download.Start();
+  ASSERT_TRUE(failed.wait(30000));
+  EXPECT_EQ(failed.front().at(1).toString(),
+            "Die Datei „karte.png“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.");
+
+  QFile full(QStringLiteral("/dev/full"));
+  ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+  request.sink = &full;
+  const HttpsResponse r = HttpsClient::perform(request);
+  ASSERT_FALSE(r.completed());
+  EXPECT_EQ(r.errorText,
+            "Die Datei „full“ konnte nicht geschrieben werden: Auf dem Datenträger ist kein Platz mehr frei.");
+}
+
 TEST_F(WebClient, RedirectsAreReportedNotFollowed)
 {
   server.route("/moved", {{"status", 302}, {"headers", QJsonObject{{"Location", "file:///etc/passwd"}}}});
   const HttpsResponse r = get(server.httpsUrl("/moved"));
   EXPECT_EQ(r.status, 302);
   EXPECT_EQ(r.header("location"), "file:///etc/passwd");
+}
+
+TEST(TransferFailure, AStallSaysItsSecondsInTheirNumber)
+{
+  const TransferFailure::Peer peer{QStringLiteral("Server"), QStringLiteral("example.org")};
+  EXPECT_EQ(TransferFailure::Reason(CURLE_OPERATION_TIMEDOUT, peer, 1),
+            "Der Server example.org hat 1 Sekunde lang nichts geschickt; die Übertragung wurde aufgegeben.");
+  EXPECT_EQ(TransferFailure::Reason(CURLE_OPERATION_TIMEDOUT, peer, 15),
+            "Der Server example.org hat 15 Sekunden lang nichts geschickt; die Übertragung wurde aufgegeben.");
 }
 
 TEST(FormEncoding, EncodesEveryNameAndValue)

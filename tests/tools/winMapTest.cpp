@@ -156,18 +156,34 @@ TEST_F(winMapTest, CountryFormsOfTheMarkerAndTitle)
   EXPECT_EQ(window->windowTitle(), ",   ");
 }
 
+// A refusal names its status; a success that brings no picture says that no map came, never a
+// sentence without its reason.
 TEST_F(winMapTest, AServiceWithoutAPictureIsToldInItsPlace)
 {
-  HttpsTestServer::instance().route(kPath, {{"status", 403}, {"body", "no key"}});
-  winMap* window = open();
-  QSignalSpy spy(window, &winMap::mapShown);
-  window->Init("Weg 1", "1", "Ort", "D");
-  ASSERT_TRUE(shown(spy, 1));
-  EXPECT_FALSE(spy.front().front().toBool());
-  EXPECT_TRUE(window->HV_GoogleMaps->pixmap().isNull());
-  EXPECT_EQ(window->HV_GoogleMaps->text(), "Die Karte konnte nicht geladen werden. Der Kartendienst " +
-                                             TransferFailure::PlaceOf(HttpsTestServer::instance().httpsUrl(kPath)) +
-                                             " verweigert den Zugriff (Status 403).");
+  const QString service = "Die Karte konnte nicht geladen werden. Der Kartendienst " +
+                          TransferFailure::PlaceOf(HttpsTestServer::instance().httpsUrl(kPath));
+  const struct
+  {
+    int status;
+    const char* body;
+    QString says;
+  } cases[] = {
+    {403, "no key", service + " verweigert den Zugriff (Status 403)."},
+    {200, "<html>kein Bild</html>", "Der Kartendienst hat keine Karte geliefert."},
+    {204, "", "Der Kartendienst hat keine Karte geliefert."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    HttpsTestServer::instance().route(kPath, {{"status", c.status}, {"body", c.body}});
+    winMap* window = open();
+    QSignalSpy spy(window, &winMap::mapShown);
+    window->Init("Weg 1", "1", "Ort", "D");
+    ASSERT_TRUE(shown(spy, 1));
+    EXPECT_FALSE(spy.front().front().toBool());
+    EXPECT_TRUE(window->HV_GoogleMaps->pixmap().isNull());
+    EXPECT_EQ(window->HV_GoogleMaps->text(), c.says);
+    window->close();
+  }
 }
 
 // A service that cannot be reached is told in German, as the transfer's code says it, and never in

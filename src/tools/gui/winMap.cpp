@@ -170,7 +170,8 @@ void winMap::LoadMap()
               HV_GoogleMaps->setPixmap(picture);
               Q_EMIT mapShown(true);
             } else {
-              showFailure(status == 200
+              // A success without a picture (a 200 with a page, a 204) has no reason of its own.
+              showFailure(status >= 200 && status < 300
                             ? QStringLiteral("Der Kartendienst hat keine Karte geliefert.")
                             : kNotLoaded + TransferFailure::StatusReason(status, mapService(mLoadedAddress)));
             }
