@@ -109,8 +109,17 @@ ColumnSet WithoutDigitItems(const ColumnSet& set)
   return kept;
 }
 
-QString SelectNameOf(const QString& heading)
+QString SelectNameOf(const QString& given)
 {
+  // A heading of the vocabulary in another letter case is that heading: a quoted name must be
+  // spelt as its column is.
+  QString heading = given;
+  for (const QString& known : CrmVocabulary()) {
+    if (known.compare(given, Qt::CaseInsensitive) == 0) {
+      heading = known;
+      break;
+    }
+  }
   static const struct
   {
     const char16_t* heading;
@@ -121,9 +130,9 @@ QString SelectNameOf(const QString& heading)
     if (heading.compare(QString::fromUtf16(entry.heading), Qt::CaseInsensitive) == 0)
       return QString::fromUtf16(entry.name);
   }
-  const bool quoted = heading.compare(QLatin1String("Geburtsdatum"), Qt::CaseInsensitive) == 0 ||
-                      heading.contains(QLatin1Char('-')) || heading.contains(QLatin1Char('/')) ||
-                      heading.contains(QLatin1Char('(')) || heading.contains(QLatin1Char(' '));
+  const bool quoted = heading == QLatin1String("Geburtsdatum") || heading.contains(QLatin1Char('-')) ||
+                      heading.contains(QLatin1Char('/')) || heading.contains(QLatin1Char('(')) ||
+                      heading.contains(QLatin1Char(' '));
   return quoted ? StringExtensions::DoubleQuote(heading) : heading;
 }
 

@@ -938,7 +938,9 @@ TEST_F(SerialLetters, FieldsTheLettersCannotFillAreNamedBeforeAnyLetter)
       EXPECT_TRUE(ui->messages().empty());
       EXPECT_FALSE(QFileInfo::exists(folder));
     } else {
-      EXPECT_EQ(asked.size(), 2U);
+      ASSERT_EQ(asked.size(), 2U);
+      // One recipient is asked about in the singular.
+      EXPECT_EQ(asked[1].message, "Soll für den Empfänger ein Eintrag in der Kontakthistorie generiert werden?");
       EXPECT_EQ(texts(letters(folder).value("UtaUnbekannt.docx")),
                 (QStringList{"Frau Uta Unbekannt\nWeg 5\n20095 Hamburg",
                              "Liebe Uta «Vorname», von «Firma» zu «Presse im Dialog»"}));

@@ -6,6 +6,7 @@
 #include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -255,6 +256,12 @@ TEST_F(GuiService, AWordWiderThanTheBoxWrapsInsideItAndTheBoxStaysOnTheScreen)
           label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
         EXPECT_LE(lines.width(), label->width());
         EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), text);
+        // The breaks stay off what is copied: the number as it was given.
+        QGuiApplication::clipboard()->clear();
+        label->setSelection(0, int(label->text().size()));
+        QTest::keySequence(label, QKeySequence::Copy);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(digits));
+        EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QChar(0x200B)));
         UncutText::expectUncut(dialog, QStringLiteral("LongWordMessage"));
         answered = true;
         QTest::keyClick(dialog, Qt::Key_Return);

@@ -19,6 +19,7 @@
 #include "model/companies/CompanyUnitTypes.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/companies/cCompanyUnitSelection.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "model/contacts/cContactSelection.h"
 #include "model/jobs/cJobSelection.h"
 #include "model/ressorts/cRessortSelection.h"
@@ -31,7 +32,6 @@ const cModelRegistration<cCompany> registration(cCompany::kTableName(), ModelMad
 const QString kCompanyTypes = QStringLiteral("companytypes");
 const QString kDefaultTypePath = QStringLiteral("Medien");
 const QString kDefaultSprache = QStringLiteral("deutsch");
-const QString kDefaultBriefanrede = QStringLiteral("Sehr geehrte Damen und Herren");
 
 QString counted(qint64 n) { return IntegerExtensions::stringValueWithThousandsDelimiters(n); }
 
@@ -101,7 +101,7 @@ void cCompany::evInitDefaultValues()
   mCompanyTypeID = cModelID(cTable(kCompanyTypes), kDefaultCompanyTypeId);
   mCompanyTypeFullPath = kDefaultTypePath;
   mSprache = kDefaultSprache;
-  mBriefanrede = kDefaultBriefanrede;
+  mBriefanrede = cContactPartner::kNobodyInParticular;
 }
 
 // Properties ------------------------------------------------------------------------------------
@@ -413,7 +413,7 @@ bool cCompany::MergeCompanyWithMe(const std::shared_ptr<cCompany>& other)
   if (!UIStuff::gConfirmDestruction(
         QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(true) +
           QStringLiteral(" zusammengelegt werden?"),
-        (units->Count() == 1 ? QStringLiteral("Der 1 Standort bzw. die Abteilung ")
+        (units->Count() == 1 ? QStringLiteral("Der Standort bzw. die Abteilung ")
                              : QStringLiteral("Die ") + QString::number(units->Count()) +
                                  QStringLiteral(" Standorte bzw. Abteilungen ")) +
           units->getModelBezeichnungen(QStringLiteral(", ")) +

@@ -32,7 +32,6 @@ namespace {
 
 const QString kNachnamePlaceholder = QStringLiteral("<Nachname>");
 const QString kVornamePlaceholder = QStringLiteral("<Vorname>");
-const QString kNobodyInParticular = QStringLiteral("Sehr geehrte Damen und Herren");
 constexpr int kAnschriftzeilen = 6;
 
 // The placeholders begin with "<", which no other character folds to: the search looks for it

@@ -83,9 +83,11 @@ public:
   std::optional<QDate> getBirthday() const { return mBirthdate; }
   QString getJobTitle() const { return mJobTitle; }
   QString getAnredeBriefRaw() { return evGetRawAnredeBrief(); }
+  // The letter salutation that names nobody in particular (also a new company's).
+  static inline const QString kNobodyInParticular = QStringLiteral("Sehr geehrte Damen und Herren");
   // What a letter or mail greets the partner with: the letter salutation, or for a partner
-  // without one "Sehr geehrte Damen und Herren", as an address salutation that names nobody in
-  // particular gives; never nothing, which would greet with a lone comma.
+  // without one kNobodyInParticular, as an address salutation that names nobody in particular
+  // gives; never nothing, which would greet with a lone comma.
   QString getAnredeBriefForLetter();
   QString getPhoneBusiness() { return evGetPhoneBusiness(); }
   QString getPhonePrivate() { return evGetPhonePrivate(); }

@@ -276,7 +276,7 @@ void cMailMergeTask::createSerienBrief()
     return QStringLiteral("%1 von %2 Serienbriefen %3 in den Ordner „%4“ geschrieben.")
       .arg(done)
       .arg(documents)
-      .arg(done == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"))
+      .arg(Grammatik::ForCount(done, QStringLiteral("wurde"), QStringLiteral("wurden")))
       .arg(QDir::toNativeSeparators(mFolderContainingDocs));
   };
   for (qsizetype i = 0; i < documents; ++i) {
@@ -385,12 +385,12 @@ void cMailMergeTask::askForContacts()
   cGenericModel probe{cTable(cContact::kTableName())};
   if (!user || !user->MayCreateModel(probe, false))
     return;
-  const bool create =
-    UIStuff::gConfirm(QStringLiteral("Sollen für %1 %2 Empfänger Einträge in der Kontakthistorie "
-                                     "generiert werden?")
-                        .arg(Grammatik::ForCount(mMemberCount, QStringLiteral("den"), QStringLiteral("die")))
-                        .arg(mMemberCount),
-                      QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
+  const bool create = UIStuff::gConfirm(
+    mMemberCount == 1 ? QStringLiteral("Soll für den Empfänger ein Eintrag in der Kontakthistorie generiert werden?")
+                      : QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
+                                       "generiert werden?")
+                          .arg(mMemberCount),
+    QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
   if (!create)
     return;
   const std::shared_ptr<cContactSelection> contacts =

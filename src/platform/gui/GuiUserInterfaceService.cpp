@@ -8,6 +8,7 @@
 #include "platform/gui/winRequest.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -227,6 +228,18 @@ QString withLongWordsBreakable(const QString& text, const QRect& area)
   return shown;
 }
 
+// The breaks are for the eye only: what is copied from the dialog while it stands (Ctrl+C, a
+// selection) is the text as it was given, so that a copied address or number still works.
+void keepBreaksOffTheClipboard(QObject* dialog)
+{
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QObject::connect(clipboard, &QClipboard::dataChanged, dialog, [clipboard] {
+    const QString copied = clipboard->text();
+    if (copied.contains(QChar(0x200B)))
+      clipboard->setText(QString(copied).remove(QChar(0x200B)));
+  });
+}
+
 // Whether the text, wrapped as a message box wraps it, takes more than three quarters of the
 // area's height: the rest is the box's title, margins and button.
 bool tooTallForAMessageBox(const QString& text, const QRect& area)
@@ -249,6 +262,8 @@ QDialog* newLongTextDialog(const QString& name, const QString& title, const QStr
                            QDialogButtonBox* buttons)
 {
   auto* dialog = new QDialog;
+  if (message.contains(QChar(0x200B)))
+    keepBreaksOffTheClipboard(dialog);
   dialog->setObjectName(name);
   dialog->setWindowTitle(title);
   auto* text = new QLabel(message);
@@ -357,6 +372,8 @@ void GuiUserInterfaceService::showMessage(const Message& asked)
     return;
   }
   auto* box = new QMessageBox;
+  if (message.message != asked.message || message.explanation != asked.explanation)
+    keepBreaksOffTheClipboard(box);
   box->setWindowTitle(message.title);
   box->setText(message.message);
   box->setTextFormat(Qt::PlainText);
@@ -380,6 +397,8 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
   if (!area.isEmpty() && tooTallForAMessageBox(text, area))
     return askLongQuestion(question, text, area);
   auto* box = new QMessageBox(ModalDialog::windowOf(question.parent));
+  if (question.message != asked.message || question.explanation != asked.explanation)
+    keepBreaksOffTheClipboard(box);
   box->setIcon(QMessageBox::Question);
   box->setTextFormat(Qt::PlainText);
   box->setText(question.message);

@@ -272,11 +272,12 @@ TEST(ListColumnSets, HeadingsNameTheirColumns)
     {"angelegt von", "\"angelegt von\""},
     {"Sender/Empfänger", "\"Sender/Empfänger\""},
     {"Nachname", "Nachname"},
-    // Known in any letter case; a quoted name keeps the case it was given.
+    // Known in any letter case; a quoted name is spelt as its column is.
     {"ort", "city"},
     {"STRAßE", "strasse"},
     {"bundesland/region", "region"},
-    {"geburtsdatum", "\"geburtsdatum\""},
+    {"geburtsdatum", "\"Geburtsdatum\""},
+    {"firma (ohne abt.)", "\"Firma (ohne Abt.)\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
