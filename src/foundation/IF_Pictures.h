@@ -23,9 +23,9 @@ public:
   virtual QSize StatedSize(QIODevice& picture) = 0;
   // The picture decoded upright and scaled to exactly that size (as StatedSize sees it), as a PNG
   // of eight bits a channel; empty when its pixels cannot be decoded or it has more than
-  // kMostPixels. Decoded at the size asked where the format's reader can (JPEG, PNG), so that a
-  // camera's photo never needs its full size in memory; a format read whole (GIF) may take what
-  // its size needs. Reads the device from its start.
+  // kMostPixels. A JPEG is decoded at about the size asked, so that a camera's photo never needs
+  // its full size in memory; another format (PNG, GIF) is read whole and may take what its size
+  // needs. Reads the device from its start.
   virtual QByteArray ScaledPng(QIODevice& picture, QSize size) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -20,11 +21,15 @@ bool Turned(const QImageReader& reader) { return reader.transformation() & QImag
 // Qt's readers refuse to allocate more than their limit (128 MB), which a photo of 34 megapixels
 // already needs in full. A JPEG is decoded scaled and stays far below it; another format may take,
 // for that read, what its stated size needs (bounded by kMostPixels), since one read whole (GIF)
-// needs it; then the limit is the one before again.
+// needs it; then the limit is the one before again. The limit is the process's: reads on two
+// threads (a card import, a window) take turns, or one could leave it raised for good.
+std::mutex gAllocationLimit;
+
 class AllocationFor
 {
 public:
-  AllocationFor(const QImageReader& reader, QSize stored) : mBefore(QImageReader::allocationLimit())
+  AllocationFor(const QImageReader& reader, QSize stored)
+    : mTurn(gAllocationLimit), mBefore(QImageReader::allocationLimit())
   {
     if (reader.format() == "jpeg")
       return;
@@ -38,6 +43,7 @@ public:
   AllocationFor& operator=(const AllocationFor&) = delete;
 
 private:
+  const std::lock_guard<std::mutex> mTurn;
   const int mBefore;
 };
 

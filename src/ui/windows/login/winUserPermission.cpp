@@ -45,7 +45,7 @@ winUserPermission::winUserPermission(const cModelID& record, QWidget* parent)
   // The designed width, and as high as the controls are with the font: the designed height was
   // that of larger controls, and here left a band of empty room between the mail server and the
   // rights. The layout keeps the window from shrinking below that, so no caption is cut.
-  resize(QSize(DesignUnit::pixels(QSize(kWidth, kHeight), font()).width(), 0).expandedTo(minimumSizeHint()));
+  resize(QSize(DesignUnit::pixels(kWidth, font()), 0).expandedTo(minimumSizeHint()));
   Fill();
 }
 

@@ -28,7 +28,6 @@ class winUserPermission : public QDialog
 
 public:
   static constexpr int kWidth = 604;
-  static constexpr int kHeight = 501;
 
   // Builds the dialog for the person or job and fills it from its users row. Errors while reading
   // pass on to the caller; the dialog is then not shown.

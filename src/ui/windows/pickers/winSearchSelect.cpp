@@ -122,9 +122,8 @@ void winSearchSelect::PB_Query_Action()
   // The window takes the width of the hits once; rows opened below a person or a company later
   // widen their columns, and the list scrolls sideways rather than the window jumping wider at
   // each row opened.
-  mFitToNextDisplay = true;
   connect(evDisplayer(), &cRecordSetDisplayer::Displayed, this, &winSearchSelect::FitWidthToColumns,
-          Qt::UniqueConnection);
+          Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
   evDisplayer()->Display(rs, 0, cRecordSetDisplayer::kModeAppend, true, false);
   const QString note = PickerSearch::LimitNote(rows);
   ST_LimitNote->setText(note);
@@ -134,9 +133,6 @@ void winSearchSelect::PB_Query_Action()
 
 void winSearchSelect::FitWidthToColumns()
 {
-  if (!mFitToNextDisplay)
-    return;
-  mFitToNextDisplay = false;
   // The displayer made each column as wide as its texts; the dialog grows so that the list shows
   // them side by side, as far as the screen allows; beyond that the list scrolls.
   const int missing = LB->header()->length() - LB->viewport()->width();

@@ -83,6 +83,4 @@ private:
 
   // The name the hits shown were searched for.
   QString mSearchedText;
-  // The next display is a search's: the window takes its width.
-  bool mFitToNextDisplay = false;
 };
