@@ -16,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -227,6 +230,27 @@ TEST_F(WebViewTest, NewWindowGoesToTheOwner)
   EXPECT_EQ(asked.first(), QUrl(QStringLiteral("https://example.org/files")));
 }
 
+// A child run of this program ends once its report is written, not through the engine's teardown:
+// under the sanitizers an exit can hang there on a thread of the session bus.
+[[noreturn]] void endChild()
+{
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+// Waits for a child started in a process group of its own; one that has not ended in time is
+// killed with all it started (the X server, the engine's helpers), so that none of them keeps the
+// test runner waiting on its output.
+bool finishedInTime(QProcess& child)
+{
+  if (child.waitForFinished(90000))
+    return true;
+  ::kill(-pid_t(child.processId()), SIGKILL);
+  child.waitForFinished(5000);
+  return false;
+}
+
 // The first view of a program that nobody told how to start the engine (no variable of scripts/run
 // or of the tests): as root, in a container or on a root desktop, Chromium's sandbox cannot start
 // and would end the program at the first page. A program of its own shows the page, with the
@@ -244,8 +268,7 @@ TEST(WebViewsStart, TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold)
     const bool shown = ProcessEventsUntil([&] { return finished; }, 30000);
     std::printf("%s, sandbox %s\n", shown ? "shown" : "not shown",
                 qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox") ? "off" : "on");
-    std::fflush(stdout);
-    return;
+    endChild();
   }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
@@ -253,9 +276,10 @@ TEST(WebViewsStart, TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold)
   environment.insert(QStringLiteral("RELAVO_WEBVIEW_START_CHILD"), QStringLiteral("1"));
   QProcess child;
   child.setProcessEnvironment(environment);
+  child.setChildProcessModifier([] { ::setpgid(0, 0); });
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=WebViewsStart.TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold")});
-  ASSERT_TRUE(child.waitForFinished(90000));
+  ASSERT_TRUE(finishedInTime(child));
   const QByteArray output = child.readAllStandardOutput();
   const QString errors = QString::fromUtf8(child.readAllStandardError());
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.right(2000).toStdString();
@@ -329,8 +353,7 @@ TEST(WebViewsStart, TheEngineWritesNothingToTheTerminalWhenItsWindowCloses)
     // The renderer of the closed page ends; the terminal is read once it has.
     ProcessEventsUntil([&] { return zygotes() < withPage; }, 10000);
     std::printf("%s, log level %s\n", shown ? "shown" : "not shown", qPrintable(levels.join(u'/')));
-    std::fflush(stdout);
-    return;
+    endChild();
   }
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   ASSERT_FALSE(xvfb.isEmpty()) << "xvfb-run is missing (scripts/install-deps installs it)";
@@ -349,11 +372,12 @@ TEST(WebViewsStart, TheEngineWritesNothingToTheTerminalWhenItsWindowCloses)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess child;
     child.setProcessEnvironment(environment);
+    child.setChildProcessModifier([] { ::setpgid(0, 0); });
     child.start(
       xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
              QCoreApplication::applicationFilePath(),
              QStringLiteral("--gtest_filter=WebViewsStart.TheEngineWritesNothingToTheTerminalWhenItsWindowCloses")});
-    ASSERT_TRUE(child.waitForFinished(90000));
+    ASSERT_TRUE(finishedInTime(child));
     const QByteArray output = child.readAllStandardOutput();
     const QString errors = QString::fromUtf8(child.readAllStandardError());
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
