@@ -39,11 +39,11 @@ using TestApplication = QCoreApplication;
 #include <sanitizer/lsan_interface.h>
 
 #include <sys/wait.h>
-
-#include <csignal>
 #endif
 
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -51,11 +51,41 @@ using TestApplication = QCoreApplication;
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 
 namespace {
+
+// The processes this one started and that still run (a test's service, the web engine's helpers)
+// end with it: one left running would hold the test runner's output open, and CTest waits for that
+// as for the program; a child's owner need not be there to stop it at the end (a singleton's
+// destructor does not run when the program ends early).
+void endChildProcesses()
+{
+  const std::string self = std::to_string(getpid());
+  std::error_code ignored;
+  for (auto it = std::filesystem::directory_iterator("/proc", ignored); it != std::filesystem::directory_iterator();
+       it.increment(ignored)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (comm) state ppid ...": the command may hold blanks and parentheses.
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(end + 1));
+    std::string state;
+    std::string parent;
+    rest >> state >> parent;
+    if (parent == self)
+      ::kill(pid_t(std::stol(name)), SIGKILL);
+  }
+}
 
 // Every test program gets a home, config, data and cache folder of its own, made before the
 // application object (or anything else) reads one, and removed at the end: no test reads the
@@ -186,6 +216,7 @@ private:
       const std::string stacks = "command -v gdb >/dev/null && gdb -batch -nx -p " + std::to_string(getpid()) +
                                  " -ex 'thread apply all bt' 1>&2 </dev/null";
       [[maybe_unused]] const int ignored = std::system(stacks.c_str());
+      endChildProcesses();
       std::_Exit(3);
     }
   }
@@ -232,6 +263,7 @@ void leakCheckFailed()
 {
   std::fprintf(stderr, "relavo tests: the leak check could not read the threads' stacks; no leak was looked for\n");
   std::fflush(stderr);
+  endChildProcesses();
   std::_Exit(gTestStatus);
 }
 
@@ -309,5 +341,6 @@ int main(int argc, char** argv)
     status = checkLeaks(status);
 #endif
   }
+  endChildProcesses();
   return status;
 }
