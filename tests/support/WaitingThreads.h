@@ -38,14 +38,19 @@ inline bool WaitsOnFutex(qint64 thread)
 }
 
 // Waits, without running the event loop, until the condition holds or the time is up; answers
-// the condition.
+// whether it held. Not asked again once it held: a thread that has come to a wait may wake a
+// moment later (the query thread writing a send's sent times), and that it came there is what
+// was waited for.
 template <class Condition>
 bool Until(Condition condition, int milliseconds = 30000)
 {
   QElapsedTimer clock;
   clock.start();
-  while (!condition() && clock.elapsed() < milliseconds)
+  do {
+    if (condition())
+      return true;
     QThread::msleep(1);
+  } while (clock.elapsed() < milliseconds);
   return condition();
 }
 
